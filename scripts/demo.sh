@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is needed, builds, creates the demo installation under ./demo when it is
+# missing and starts the program against it (embedded database, no server needed).
+set -e
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+DEMO=$(pwd)/demo
+if [ ! -f "$DEMO/instalacion/SERVIDORES.cfg" ] && [ -x build/tools/crear_demo ]; then
+  build/tools/crear_demo --destino "$DEMO"
+fi
+export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$DEMO/lock}
+mkdir -p "$FIREBIRD_LOCK"
+export VELARIX_REGISTRO="$DEMO/registro/Velarix2021.conf"
+exec build/app/impimagenes "$@"

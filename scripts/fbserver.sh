@@ -1,0 +1,26 @@
+#!/bin/bash
+# Starts or stops the Firebird server used by the client/server tests (127.0.0.1:3050).
+# Databases the tests open through it live under /var/tmp/impimagenes-fb (writable by the
+# server's user); SYSDBA's password there is "masterkey".
+set -e
+PASSWORD=masterkey
+listening() { ss -ltn 2>/dev/null | grep -q '127.0.0.1:3050 '; }
+case "$1" in
+start)
+  if ! listening; then
+    # SYSDBA gets the password the tests use (needed when the package was installed unseeded).
+    echo "create or alter user SYSDBA password '$PASSWORD' using plugin Srp;" \
+      | isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb >/dev/null 2>&1 || true
+    /etc/init.d/firebird3.0 start >/dev/null 2>&1 || true
+    for _ in $(seq 1 50); do listening && break; sleep 0.2; done
+  fi
+  mkdir -p /var/tmp/impimagenes-fb && chown firebird:firebird /var/tmp/impimagenes-fb
+  ;;
+stop)
+  # Killing the server alone makes the guardian restart it: stop the guardian.
+  pkill -x fbguard 2>/dev/null || true
+  for _ in $(seq 1 50); do listening || break; sleep 0.2; done
+  ;;
+*)
+  echo "uso: $0 start|stop" >&2; exit 2 ;;
+esac

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is needed, builds, starts a Firebird server on 127.0.0.1 for the client/server
+# cases and runs the whole test suite.
+set -e
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+scripts/setup.sh
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+export QTEST_FUNCTION_TIMEOUT=60000
+export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$(mktemp -d /tmp/impimagenes-lock.XXXXXX)}
+"$ROOT/scripts/fbserver.sh" start
+trap '"$ROOT/scripts/fbserver.sh" stop' EXIT
+cd "${BUILD_DIR:-build}"
+ctest --output-on-failure -j2 --timeout 600
