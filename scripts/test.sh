@@ -9,7 +9,11 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export QTEST_FUNCTION_TIMEOUT=60000
 export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$(mktemp -d /tmp/impimagenes-lock.XXXXXX)}
-"$ROOT/scripts/fbserver.sh" start
-trap '"$ROOT/scripts/fbserver.sh" stop' EXIT
+# Stop the server afterwards only when this run started it.
+if ! ss -ltn 2>/dev/null | grep -q '127.0.0.1:3050 '; then
+  "$ROOT/scripts/fbserver.sh" start
+  trap '"$ROOT/scripts/fbserver.sh" stop' EXIT
+fi
+export FB_SERVER=127.0.0.1
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j2 --timeout 600
