@@ -1,0 +1,52 @@
+#pragma once
+// The painting widget over a TDBGridEh: draws titles, indicator, cells and lines, turns Qt
+// events into the grid's key and mouse actions and hosts the cell editor (a QLineEdit).
+#include "TDBGridEh.h"
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+class QLineEdit;
+
+class TDBGridEhWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TDBGridEhWidget(QWidget* parent = nullptr);
+    ~TDBGridEhWidget() override;
+
+    TDBGridEh& Grid() { return *grid_; }
+    const TDBGridEh& Grid() const { return *grid_; }
+    QLineEdit* Editor() const { return editor_; }
+
+    // Paints the whole grid (as paintEvent does) onto any device; benchmarks and screenshots.
+    void PaintTo(QPainter& painter, const QRect& clip);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void SyncEditor();
+    void SyncScrollBars();
+    void EditorFocusLost();
+    void PaintTitle(QPainter& p, int col);
+    void PaintIndicator(QPainter& p, int row);
+    void PaintCell(QPainter& p, int col, int row);
+
+    std::unique_ptr<TDBGridEh> grid_;
+    QLineEdit* editor_ = nullptr;
+    bool syncing_ = false;
+};
