@@ -1,0 +1,264 @@
+#include "FirebirdDriver.h"
+
+#include "driver/FirebirdApi.h"
+#include "driver/FirebirdStatement.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+} // namespace
+
+namespace fbdriver {
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+[[noreturn]] void raiseStatus(CheckStatusWrapper& status) {
+    char buf[4096];
+    const unsigned n = master()->getUtilInterface()->formatStatus(buf, sizeof buf, &status);
+    std::string text(buf, std::min<unsigned>(n, sizeof buf - 1));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    throw EDatabaseError("SQL Server Error: " + text);
+}
+
+void check(CheckStatusWrapper& status) {
+    if (status.getState() & IStatus::STATE_ERRORS) raiseStatus(status);
+}
+
+ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly) {
+    // A transaction's parameters are a handful of bytes: built by hand, without the XPB
+    // builder's allocations on every statement that runs in a transaction of its own.
+    unsigned char tpb[8];
+    unsigned n = 0;
+    tpb[n++] = isc_tpb_version3;
+    tpb[n++] = readOnly ? isc_tpb_read : isc_tpb_write;
+    for (unsigned i = 0; i < a.isolationLength; ++i) tpb[n++] = a.isolation[i];
+    tpb[n++] = a.wait ? isc_tpb_wait : isc_tpb_nowait;
+    CheckStatusWrapper st(a.master->getStatus());
+    ITransaction* tra = a.att->startTransaction(&st, n, tpb);
+    if (st.getState() & IStatus::STATE_ERRORS) {
+        try {
+            raiseStatus(st);
+        } catch (...) {
+            st.dispose();
+            throw;
+        }
+    }
+    st.dispose();
+    return tra;
+}
+} // namespace fbdriver
+
+[[noreturn]] void raiseDriverError(const std::string& text) { throw EDatabaseError("Driver Error: " + text); }
+
+FirebirdDriver::FirebirdDriver() = default;
+
+FirebirdDriver::~FirebirdDriver() { disconnect(); }
+
+FirebirdAttachment& FirebirdDriver::attachment() {
+    if (!att_) raiseDriverError("Not connected to a database");
+    return *att_;
+}
+
+bool FirebirdDriver::connected() const { return att_ != nullptr; }
+
+void FirebirdDriver::connect(const TDriverOptions& options) {
+    disconnect();
+    options_ = options;
+    auto a = std::make_unique<FirebirdAttachment>();
+    a->master = fbdriver::master();
+    a->util = a->master->getUtilInterface();
+    a->provider = a->master->getDispatcher();
+    a->wait = options.waitOnLocks;
+    a->commitRetain = options.commitRetain;
+    switch (options.isolation) {
+    case TTransIsolation::RepeatableRead:
+        a->isolation[0] = isc_tpb_concurrency;
+        a->isolationLength = 1;
+        break;
+    case TTransIsolation::DirtyRead: // Firebird has no dirty read: the closest is read committed
+    case TTransIsolation::ReadCommitted:
+        a->isolation[0] = isc_tpb_read_committed;
+        a->isolation[1] = isc_tpb_rec_version;
+        a->isolationLength = 2;
+        break;
+    }
+
+    CheckStatusWrapper st(a->master->getStatus());
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = a->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        fbdriver::check(st);
+        dpb->insertString(&st, isc_dpb_user_name, trimmed(options.user).c_str());
+        dpb->insertString(&st, isc_dpb_password, options.password.c_str());
+        if (!options.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
+        if (!options.charSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, options.dialect);
+        fbdriver::check(st);
+        const std::string path = trimmed(options.database);
+        a->att = a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        fbdriver::check(st);
+        dpb->dispose();
+        dpb = nullptr;
+
+        const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
+        unsigned char info[32] = {};
+        a->att->getInfo(&st, sizeof items, items, sizeof info, info);
+        fbdriver::check(st);
+        if (info[0] == isc_info_db_sql_dialect) {
+            const int len = isc_portable_integer(info + 1, 2);
+            a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
+        }
+    } catch (...) {
+        if (dpb) dpb->dispose();
+        if (a->att) {
+            CheckStatusWrapper st2(a->master->getStatus());
+            a->att->detach(&st2);
+            if (st2.getState() & IStatus::STATE_ERRORS) a->att->release();
+            st2.dispose();
+        }
+        a->provider->release();
+        st.dispose();
+        throw;
+    }
+    st.dispose();
+    att_ = std::move(a);
+}
+
+void FirebirdDriver::disconnect() {
+    if (!att_) return;
+    FirebirdAttachment& a = *att_;
+    CheckStatusWrapper st(a.master->getStatus());
+    for (ITransaction** t : {&a.tra, &a.retained}) {
+        if (*t) {
+            st.init();
+            (*t)->rollback(&st);
+            if (st.getState() & IStatus::STATE_ERRORS) (*t)->release();
+            *t = nullptr;
+        }
+    }
+    st.init();
+    a.att->detach(&st);
+    if (st.getState() & IStatus::STATE_ERRORS) a.att->release();
+    a.provider->release();
+    st.dispose();
+    att_.reset();
+}
+
+int FirebirdDriver::databaseDialect() const { return att_ ? att_->dialect : options_.dialect; }
+
+std::string FirebirdDriver::quoteChar() const { return databaseDialect() >= 3 ? "\"" : ""; }
+
+bool FirebirdDriver::inTransaction() const { return att_ && att_->tra; }
+
+void FirebirdDriver::startTransaction() {
+    FirebirdAttachment& a = attachment();
+    if (a.tra) raiseDriverError("A transaction is already active");
+    if (a.retained) {
+        // A commit retaining kept this context alive: it serves as the next transaction.
+        a.tra = a.retained;
+        a.retained = nullptr;
+        return;
+    }
+    a.tra = fbdriver::startTransaction(a);
+}
+
+void FirebirdDriver::commit() {
+    FirebirdAttachment& a = attachment();
+    if (!a.tra) raiseDriverError("No active transaction");
+    CheckStatusWrapper st(a.master->getStatus());
+    if (a.commitRetain) {
+        a.tra->commitRetaining(&st);
+        if (!(st.getState() & IStatus::STATE_ERRORS)) {
+            a.retained = a.tra;
+            a.tra = nullptr;
+        }
+    } else {
+        a.tra->commit(&st);
+        if (!(st.getState() & IStatus::STATE_ERRORS)) a.tra = nullptr;
+    }
+    if (st.getState() & IStatus::STATE_ERRORS) {
+        try {
+            fbdriver::raiseStatus(st);
+        } catch (...) {
+            st.dispose();
+            throw;
+        }
+    }
+    st.dispose();
+}
+
+void FirebirdDriver::rollback() {
+    FirebirdAttachment& a = attachment();
+    if (!a.tra) raiseDriverError("No active transaction");
+    CheckStatusWrapper st(a.master->getStatus());
+    a.tra->rollback(&st);
+    if (st.getState() & IStatus::STATE_ERRORS) {
+        // The transaction is unusable either way: drop it so a new one can start.
+        a.tra->release();
+        a.tra = nullptr;
+        try {
+            fbdriver::raiseStatus(st);
+        } catch (...) {
+            st.dispose();
+            throw;
+        }
+    }
+    a.tra = nullptr;
+    st.dispose();
+}
+
+std::unique_ptr<FirebirdStatement> FirebirdDriver::prepare(const std::string& sql) {
+    return std::make_unique<FirebirdStatement>(*this, sql);
+}
+
+std::vector<std::string> FirebirdDriver::primaryKey(const std::string& table) {
+    // The relation name parameter is CHAR(31): blank-padded to compare equal.
+    std::string name = table;
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    else
+        name = upper(name);
+    auto stmt = prepare("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS rc "
+                        "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+                        "where rc.RDB$RELATION_NAME = ? and rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                        "order by s.RDB$FIELD_POSITION");
+    stmt->execute({TValue(name)});
+    std::vector<std::string> keys;
+    while (stmt->next()) keys.emplace_back(stmt->text(0));
+    stmt->close();
+    return keys;
+}
+
+int FirebirdDriver::numericPrecision(const std::string& relation, const std::string& field, int fallback) {
+    if (relation.empty() || !att_) return fallback;
+    auto it = att_->precisions.find(relation);
+    if (it == att_->precisions.end()) {
+        std::map<std::string, int> cols;
+        auto stmt = prepare("select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_PRECISION from RDB$RELATION_FIELDS rf "
+                            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                            "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_PRECISION is not null");
+        stmt->execute({TValue(relation)});
+        while (stmt->next()) cols[std::string(stmt->text(0))] = stmt->integer(1);
+        stmt->close();
+        it = att_->precisions.emplace(relation, std::move(cols)).first;
+    }
+    auto c = it->second.find(field);
+    return c == it->second.end() || c->second == 0 ? fallback : c->second;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Client-library handles shared by the driver's own files; nothing outside the driver sees them.
+#include <firebird/Interface.h>
+
+#include <map>
+#include <string>
+
+struct FirebirdAttachment {
+    Firebird::IMaster* master = nullptr;
+    Firebird::IUtil* util = nullptr;
+    Firebird::IProvider* provider = nullptr;
+    Firebird::IAttachment* att = nullptr;
+    Firebird::ITransaction* tra = nullptr; // the explicit transaction, when started
+    int dialect = 3;
+    unsigned char isolation[2] = {isc_tpb_read_committed, isc_tpb_rec_version};
+    unsigned isolationLength = 2;
+    bool wait = true;
+    bool commitRetain = false;
+    Firebird::ITransaction* retained = nullptr; // kept alive by a commit retaining
+    // relation -> (column -> precision) of exact-decimal columns, read once per relation.
+    std::map<std::string, std::map<std::string, int>> precisions;
+};
+
+namespace fbdriver {
+// Raises "SQL Server Error: <formatted status>" when the status holds an error.
+void check(Firebird::CheckStatusWrapper& status);
+[[noreturn]] void raiseStatus(Firebird::CheckStatusWrapper& status);
+Firebird::IMaster* master();
+// Transaction parameter block from the isolation and lock-wait options.
+Firebird::ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly = false);
+} // namespace fbdriver
