@@ -1,0 +1,136 @@
+#include "TDBGridEhExportAsHTML.h"
+
+#include "AnsiText.h"
+#include "ExportFormat.h"
+#include "TStream.h"
+
+#include "TDBGridEh.h"
+
+using ExportFormat::colorHex;
+
+void TDBGridEhExportAsHTML::AppendEscaped(std::string& out, std::string_view text) {
+    if (text.empty()) {
+        out += "&nbsp";
+        return;
+    }
+    // The entities go out without their closing semicolon, as the readers of these files
+    // have always received them.
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp"; break;
+        case '<': out += "&lt"; break;
+        case '>': out += "&gt"; break;
+        case '"': out += "&quot"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+const char* TDBGridEhExportAsHTML::AlignmentWord(TAlignment alignment) {
+    switch (alignment) {
+    case taRightJustify: return "RIGHT";
+    case taCenter: return "CENTER";
+    default: return "LEFT";
+    }
+}
+
+std::string TDBGridEhExportAsHTML::FontPiece(const QFont& font, const QColor& fontColor,
+                                             std::string_view text) {
+    std::string s = "<FONT STYLE=\"font-family: ";
+    s += AnsiText::fromQString(font.family());
+    s += "; font-size: ";
+    s += std::to_string(ExportFormat::pointSize(font));
+    s += "pt; color: #";
+    s += colorHex(fontColor);
+    s += "\">";
+    if (font.bold()) s += "<B>";
+    if (font.italic()) s += "<I>";
+    if (font.underline()) s += "<U>";
+    if (font.strikeOut()) s += "<STRIKE>";
+    AppendEscaped(s, text);
+    if (font.bold()) s += "</B>";
+    if (font.italic()) s += "</I>";
+    if (font.underline()) s += "</U>";
+    if (font.strikeOut()) s += "</STRIKE>";
+    s += "</FONT>";
+    return s;
+}
+
+void TDBGridEhExportAsHTML::WriteLine(std::string_view text) {
+    Stream().write(text);
+    Stream().write("\r\n", 2);
+}
+
+void TDBGridEhExportAsHTML::EmitHead() {
+    TDBGridEh& grid = Grid();
+    WriteLine("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">");
+    WriteLine("<html>");
+    WriteLine("<head>");
+    WriteLine("<title>");
+    WriteLine(grid.Name);
+    WriteLine("</title>");
+    WriteLine("</head>");
+    WriteLine("<body>");
+    std::string table = "<table ";
+    const TDBGridOptions options = grid.Options();
+    if (!options.contains(dgColLines) && !options.contains(dgRowLines))
+        table += "BORDER=0 CELLSPACING=0 CELLPADDING=";
+    else if (grid.Ctl3D)
+        table += "BORDER=1 CELLSPACING=0 CELLPADDING=";
+    else
+        table += "BORDER=0 CELLSPACING=1 CELLPADDING=";
+    table += grid.Flat ? "1" : "2";
+    table += " BGCOLOR=#" + colorHex(grid.FixedColor()) + ">\r\n";
+    WriteLine(table);
+}
+
+void TDBGridEhExportAsHTML::EmitTail() {
+    WriteLine("</table>");
+    WriteLine("</body>");
+    WriteLine("</html>");
+}
+
+void TDBGridEhExportAsHTML::WriteCell(int width, TAlignment alignment, const QColor* background,
+                                      const QFont& font, std::string_view text) {
+    piece_ = "  <TD WIDTH=";
+    piece_ += std::to_string(width);
+    piece_ += " ALIGN=\"";
+    piece_ += AlignmentWord(alignment);
+    piece_ += '"';
+    if (background) piece_ += " BGCOLOR=#" + colorHex(*background);
+    piece_ += '>';
+    Stream().write(piece_);
+    Stream().write(FontPiece(font, FontColor(font), text));
+    WriteLine("</TD>");
+}
+
+void TDBGridEhExportAsHTML::EmitTitleRow(const TColumnsEhList& columns) {
+    WriteLine("<TR>");
+    for (TDBGridColumnEh* column : columns) {
+        const TColumnTitleEh& title = column->Title();
+        WriteCell(column->Width(), title.Alignment(), nullptr, title.Font(), title.Caption());
+    }
+    WriteLine("</TR>");
+}
+
+void TDBGridEhExportAsHTML::EmitDataRow(const TColumnsEhList& columns) {
+    WriteLine("<TR>");
+    TDBGridEhExport::EmitDataRow(columns);
+    WriteLine("</TR>");
+}
+
+void TDBGridEhExportAsHTML::EmitDataCell(TDBGridColumnEh& column, TColCellParamsEh& params) {
+    WriteCell(column.Width(), params.Alignment, &params.Background, *params.Font, params.Text);
+}
+
+void TDBGridEhExportAsHTML::EmitFooterRow(const TColumnsEhList& columns, int footerRow) {
+    WriteLine("<TR>");
+    TDBGridEhExport::EmitFooterRow(columns, footerRow);
+    WriteLine("</TR>");
+}
+
+void TDBGridEhExportAsHTML::EmitFooterCell(int, int footerRow, const std::string& text,
+                                           TAlignment, const QColor& background, const QFont& font,
+                                           TDBGridColumnEh& column) {
+    WriteCell(column.Width(), column.Footers(footerRow).Alignment(), &background, font, text);
+}
