@@ -29,7 +29,7 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class MemTable;
 class TComponentOwner;
-class TDataSetProvider;
+class TCustomProvider;
 class TDataSource;
 
 class TClientDataSet {
@@ -158,6 +158,7 @@ private:
     };
 
     std::string componentError(const std::string& text) const;
+    TCustomProvider* provider() const; // by ProviderName among the owner's providers
     void checkActive() const;
     void checkInactive() const;
     void checkBrowseOrEditing() const;
@@ -191,5 +192,6 @@ private:
     int disableCount_ = 0;
     bool stateChangedWhileDisabled_ = false;
     bool activeChangedWhileDisabled_ = false;
+    TDataSetState stateWhenDisabled_ = TDataSetState::dsInactive;
     std::vector<TDataSource*> dataSources_;
 };

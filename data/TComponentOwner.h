@@ -1,18 +1,18 @@
 #pragma once
 // The window or data module that owns record sets and providers: a record set finds its
-// provider by name among its owner's providers.
+// provider by name among its owner's providers. Providers register themselves on creation.
 #include <string>
 #include <vector>
 
-class TDataSetProvider;
+class TCustomProvider;
 
 class TComponentOwner {
 public:
-    void addProvider(TDataSetProvider* p);
-    void removeProvider(TDataSetProvider* p);
+    void addProvider(TCustomProvider* p);
+    void removeProvider(TCustomProvider* p);
     // Name compared without regard to case, as component names are; null when absent.
-    TDataSetProvider* findProvider(const std::string& name) const;
+    TCustomProvider* findProvider(const std::string& name) const;
 
 private:
-    std::vector<TDataSetProvider*> providers_;
+    std::vector<TCustomProvider*> providers_;
 };
