@@ -78,7 +78,13 @@ FirebirdAttachment& FirebirdDriver::attachment() {
 
 bool FirebirdDriver::connected() const { return att_ != nullptr; }
 
-void FirebirdDriver::connect(const TDriverOptions& options) {
+void FirebirdDriver::connect(const TDriverOptions& options) { attach(options, false, true); }
+
+void FirebirdDriver::createDatabase(const TDriverOptions& options, bool forcedWrites) {
+    attach(options, true, forcedWrites);
+}
+
+void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool forcedWrites) {
     disconnect();
     options_ = options;
     auto a = std::make_unique<FirebirdAttachment>();
@@ -110,9 +116,14 @@ void FirebirdDriver::connect(const TDriverOptions& options) {
         if (!options.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
         if (!options.charSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
         dpb->insertInt(&st, isc_dpb_sql_dialect, options.dialect);
+        if (create) {
+            dpb->insertInt(&st, isc_dpb_page_size, 8192);
+            dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        }
         fbdriver::check(st);
         const std::string path = trimmed(options.database);
-        a->att = a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        a->att = create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                        : a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         fbdriver::check(st);
         dpb->dispose();
         dpb = nullptr;

@@ -21,6 +21,9 @@ public:
     FirebirdDriver& operator=(const FirebirdDriver&) = delete;
 
     void connect(const TDriverOptions& options);
+    // Creates a new database file (no default character set: text bytes pass through) and
+    // stays attached to it. Forced writes off trades crash safety for building speed.
+    void createDatabase(const TDriverOptions& options, bool forcedWrites = true);
     void disconnect(); // rolls back a transaction left open; never throws
     bool connected() const;
     const TDriverOptions& options() const { return options_; }
@@ -49,6 +52,8 @@ public:
     FirebirdAttachment& attachment();
 
 private:
+    void attach(const TDriverOptions& options, bool create, bool forcedWrites);
+
     TDriverOptions options_;
     std::unique_ptr<FirebirdAttachment> att_;
 };

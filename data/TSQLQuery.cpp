@@ -22,6 +22,8 @@ bool isKeywordAt(const std::string& s, size_t i, const char* word) {
 }
 } // namespace
 
+TSQLQuery::TSQLQuery() = default;
+
 TSQLQuery::TSQLQuery(std::string name, TSQLConnection* connection, std::string sql)
     : Name(std::move(name)), SQLConnection(connection) {
     setSQL(sql);

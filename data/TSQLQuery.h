@@ -16,7 +16,7 @@ class FirebirdStatement;
 
 class TSQLQuery {
 public:
-    TSQLQuery() = default;
+    TSQLQuery();
     explicit TSQLQuery(std::string name, TSQLConnection* connection = nullptr, std::string sql = {});
     ~TSQLQuery();
     TSQLQuery(const TSQLQuery&) = delete;

@@ -43,6 +43,7 @@ struct FirebirdStatementState {
     std::vector<TValue> cache;
     std::vector<unsigned char> cached;
     bool onRow = false;
+    bool atEnd = false;
 
     ~FirebirdStatementState() { st.dispose(); }
 
@@ -73,6 +74,7 @@ struct FirebirdStatementState {
         if (st.getState() & IStatus::STATE_ERRORS) rs->release();
         rs = nullptr;
         onRow = false;
+        atEnd = false;
     }
 
     void freeAll() noexcept {
@@ -400,12 +402,13 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
 
 bool FirebirdStatement::next() {
     FirebirdStatementState& s = *st_;
-    if (!s.rs) return false;
+    if (!s.rs || s.atEnd) return false;
     s.st.init();
     const int r = s.rs->fetchNext(&s.st, s.outBuf.data());
     if (r != IStatus::RESULT_OK) {
         s.check();
         s.onRow = false;
+        s.atEnd = true; // fetching past the end again is an error for the client
         return false;
     }
     std::fill(s.cached.begin(), s.cached.end(), 0);
