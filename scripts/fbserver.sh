@@ -17,8 +17,16 @@ start)
   mkdir -p /var/tmp/impimagenes-fb && chown firebird:firebird /var/tmp/impimagenes-fb
   ;;
 stop)
-  # Killing the server alone makes the guardian restart it: stop the guardian.
-  pkill -x fbguard 2>/dev/null || true
+  # Killing the server alone makes the guardian restart it: stop the guardian, found as the
+  # parent of the server whose pid the pid file holds.
+  PIDFILE=/run/firebird3.0/firebird.pid
+  if [ -f "$PIDFILE" ]; then
+    server=$(cat "$PIDFILE")
+    guard=$(ps -o ppid= -p "$server" 2>/dev/null | tr -d ' ')
+    if [ -n "$guard" ] && [ "$(ps -o comm= -p "$guard" 2>/dev/null)" = fbguard ]; then
+      kill "$guard" 2>/dev/null || true
+    fi
+  fi
   for _ in $(seq 1 50); do listening || break; sleep 0.2; done
   ;;
 *)
