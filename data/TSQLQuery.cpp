@@ -74,6 +74,12 @@ void TSQLQuery::open() {
     TSQLConnection& c = connection();
     c.open();
     TSQLConnection::BusyScope busy(c);
+    if (MasterQuery && MasterQuery->active() && !MasterQuery->eof()) {
+        for (TParam& p : Params.items) {
+            const int col = MasterQuery->fieldIndex(p.name);
+            if (col >= 0) p.value = MasterQuery->value(col);
+        }
+    }
     std::string text;
     std::vector<TValue> values = boundValues(sql_, text);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)

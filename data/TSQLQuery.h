@@ -27,6 +27,9 @@ public:
     int MaxBlobSize = -1; // blobs fetched whole
     bool GetMetadata = false; // read the key columns of the table from the database
     TParams Params;           // read from the SQL text; values set by the caller
+    // Master of a detail query (the query behind its data source): at open, parameters named
+    // like a column of the master's current row take that row's value.
+    TSQLQuery* MasterQuery = nullptr;
 
     const std::string& SQL() const { return sql_; }
     // A changed text closes the query and reads the parameter list again from it, keeping the

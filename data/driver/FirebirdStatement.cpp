@@ -389,6 +389,14 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             s.check();
             affected = static_cast<std::int64_t>(s.stmt->getAffectedRecords(&s.st));
             s.check();
+            if (hasOutput) {
+                // A procedure's outputs read like the single row of a cursor.
+                std::fill(s.cached.begin(), s.cached.end(), 0);
+                for (size_t k = 0; k < s.cols.size(); ++k)
+                    if (s.cols[k].type == TFieldType::ftBlob && !s.isNull(static_cast<int>(k)))
+                        s.cache[k] = TValue(blob(static_cast<int>(k))), s.cached[k] = 1;
+                s.onRow = true;
+            }
             s.endOwnTransaction(true);
         }
     } catch (...) {

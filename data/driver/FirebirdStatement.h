@@ -25,7 +25,8 @@ public:
     bool returnsRows() const; // a SELECT (or a procedure with output) opens a cursor
 
     // Runs with the values bound to the "?" markers in order. A statement returning rows opens
-    // its cursor; any other returns the rows it affected (and ends a transaction of its own).
+    // its cursor; any other returns the rows it affected (and ends a transaction of its own);
+    // the outputs of an executed procedure then read as the current row.
     std::int64_t execute(const std::vector<TValue>& values);
 
     const std::vector<TColumnDesc>& columns() const;
