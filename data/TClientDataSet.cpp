@@ -73,6 +73,26 @@ struct TClientDataSet::Impl {
     };
     std::vector<LogEntry> log;
 
+    // Repeated locates on the same fields (a search stepping through codes) use a hash of the
+    // records' values, built on the second locate and dropped whenever a record changes.
+    struct LocateCache {
+        std::vector<int> cols;
+        bool valid = false;
+        std::vector<std::uint32_t> slots; // record id, kNone when empty
+        std::vector<std::uint32_t> hashes;
+        std::size_t mask = 0;
+    };
+    LocateCache locateCache;
+    std::vector<int> lastLocateCols;
+    void invalidateLocate() {
+        locateCache.valid = false;
+        locateCache.slots.clear();
+        locateCache.slots.shrink_to_fit();
+        locateCache.hashes.clear();
+        locateCache.hashes.shrink_to_fit();
+        lastLocateCols.clear();
+    }
+
     const std::vector<std::uint32_t>& order() const { return indexed ? indexOrder : natural; }
     std::uint32_t posOf(std::uint32_t id) const {
         const auto& p = indexed ? indexPos : natPos;
@@ -157,6 +177,7 @@ struct TClientDataSet::Impl {
         buffer.clear();
         assigned.clear();
         log.clear();
+        invalidateLocate();
     }
 };
 
@@ -366,6 +387,7 @@ void TClientDataSet::emptyDataSet() {
 void TClientDataSet::insert() {
     checkActive();
     settleEditing();
+    impl_->invalidateLocate();
     if (!canModify()) throw EDatabaseError(componentError("Cannot modify a read-only dataset"));
     Impl& m = *impl_;
     const std::uint32_t id = table_->appendValues({});
@@ -388,6 +410,7 @@ void TClientDataSet::insert() {
 void TClientDataSet::append() {
     checkActive();
     settleEditing();
+    impl_->invalidateLocate();
     if (!canModify()) throw EDatabaseError(componentError("Cannot modify a read-only dataset"));
     Impl& m = *impl_;
     const std::uint32_t id = table_->appendValues({});
@@ -425,6 +448,7 @@ void TClientDataSet::post() {
         if (f->Required && f->column() >= 0 && m.buffer[static_cast<std::size_t>(f->column())].isNull())
             throw EDatabaseError(formatMessage("Field '%s' must have a value", f->displayName()));
     const std::uint32_t id = m.editId;
+    m.invalidateLocate();
     if (state_ == TDataSetState::dsInsert) {
         table_->replaceValues(id, m.buffer);
         m.log.push_back({TUpdateKind::ukInsert, id, m.assigned, {}});
@@ -453,6 +477,7 @@ void TClientDataSet::cancel() {
     Impl& m = *impl_;
     if (state_ == TDataSetState::dsInsert) {
         const std::uint32_t id = m.editId;
+        m.invalidateLocate();
         if (m.indexed) eraseAt(m.indexOrder, m.indexPos, m.indexPos[id]);
         eraseAt(m.natural, m.natPos, m.natPos[id]);
         table_->remove(id);
@@ -482,6 +507,7 @@ void TClientDataSet::deleteRecord() {
         setState(TDataSetState::dsBrowse);
     }
     const std::uint32_t id = m.currentId();
+    m.invalidateLocate();
     auto it = std::find_if(m.log.begin(), m.log.end(), [&](const Impl::LogEntry& e) { return e.id == id; });
     if (it == m.log.end()) {
         m.log.push_back({TUpdateKind::ukDelete, id, {}, table_->values(id)});
@@ -597,42 +623,131 @@ void TClientDataSet::setRecNo(int n) {
     bof_ = eof_ = false;
 }
 
+namespace {
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+} // namespace
+
 bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TValue>& values) {
     checkActive();
     const auto names = splitNames(fieldNames);
-    std::vector<const TField*> fs;
-    for (const auto& n : names) fs.push_back(&fieldByName(n));
-    if (fs.size() != values.size() || fs.empty()) return false;
+    std::vector<int> cols;
+    for (const auto& n : names) cols.push_back(fieldByName(n).column());
+    if (cols.size() != values.size() || cols.empty()) return false;
+    if (std::find(cols.begin(), cols.end(), -1) != cols.end()) return false;
     settleEditing();
-    const Impl& m = *impl_;
-    const auto& order = m.order();
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        const std::uint32_t id = order[p];
-        bool match = true;
-        for (std::size_t i = 0; match && i < fs.size(); ++i) {
-            const int col = fs[i]->column();
+    Impl& m = *impl_;
+    const auto& columns = table_->columns();
+    const auto isText = [&](int col) {
+        const TFieldType t = columns[static_cast<std::size_t>(col)].type;
+        return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftBlob;
+    };
+    const auto isInt = [&](int col) {
+        const TFieldType t = columns[static_cast<std::size_t>(col)].type;
+        return t == TFieldType::ftInteger || t == TFieldType::ftSmallint;
+    };
+    const auto matches = [&](std::uint32_t id) {
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const int col = cols[i];
             const TValue& v = values[i];
-            if (col < 0) { match = false; break; }
-            if (table_->isNull(id, col)) { match = v.isNull(); continue; }
-            if (v.isNull()) { match = false; continue; }
-            const TFieldType t = table_->columns()[static_cast<std::size_t>(col)].type;
-            if (v.isString() && (t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftBlob))
-                match = table_->text(id, col) == v.asString();
-            else if (v.isInteger() && (t == TFieldType::ftInteger || t == TFieldType::ftSmallint))
-                match = table_->number(id, col) == v.asInteger();
+            if (table_->isNull(id, col)) {
+                if (!v.isNull()) return false;
+                continue;
+            }
+            if (v.isNull()) return false;
+            bool same;
+            if (v.isString() && isText(col)) same = table_->text(id, col) == v.asString();
+            else if (v.isInteger() && isInt(col)) same = table_->number(id, col) == v.asInteger();
             else {
                 const TValue stored = table_->value(id, col);
-                match = stored.storage().index() == v.storage().index() ? stored == v : stored.toText() == v.toText();
-                if (stored.isDecimal() && v.isDecimal()) match = stored.asDecimal() == v.asDecimal();
+                if (stored.isDecimal() && v.isDecimal()) same = stored.asDecimal() == v.asDecimal();
+                else if (stored.storage().index() == v.storage().index()) same = stored == v;
+                else same = stored.toText() == v.toText();
+            }
+            if (!same) return false;
+        }
+        return true;
+    };
+    // Hashing needs values that compare byte for byte with the stored ones.
+    bool hashable = true;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        hashable = hashable && (values[i].isNull() || (values[i].isString() && isText(cols[i])) ||
+                                (values[i].isInteger() && isInt(cols[i])));
+    const auto recordHash = [&](std::uint32_t id) {
+        std::uint64_t h = kFnvBasis;
+        for (int col : cols) {
+            const unsigned char flag = table_->isNull(id, col) ? 0 : 1;
+            h = fnv(h, &flag, 1);
+            if (!flag) continue;
+            if (isText(col)) {
+                const std::string_view t = table_->text(id, col);
+                h = fnv(h, t.data(), t.size());
+            } else {
+                const std::int64_t n = table_->number(id, col);
+                h = fnv(h, &n, sizeof n);
             }
         }
-        if (match) {
-            moveToPosition(static_cast<int>(p), true);
-            bof_ = eof_ = false;
-            return true;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    };
+    const auto valuesHash = [&] {
+        std::uint64_t h = kFnvBasis;
+        for (const TValue& v : values) {
+            const unsigned char flag = v.isNull() ? 0 : 1;
+            h = fnv(h, &flag, 1);
+            if (!flag) continue;
+            if (v.isString()) {
+                h = fnv(h, v.asString().data(), v.asString().size());
+            } else {
+                const std::int64_t n = v.asInteger();
+                h = fnv(h, &n, sizeof n);
+            }
         }
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    };
+
+    Impl::LocateCache& cache = m.locateCache;
+    if (hashable && !(cache.valid && cache.cols == cols) && m.lastLocateCols == cols) {
+        std::size_t size = 16;
+        while (size < m.natural.size() * 2) size <<= 1;
+        cache.slots.assign(size, kNone);
+        cache.hashes.assign(size, 0);
+        cache.mask = size - 1;
+        for (std::uint32_t id : m.natural) {
+            const std::uint32_t h = recordHash(id);
+            std::size_t s = h & cache.mask;
+            while (cache.slots[s] != kNone) s = (s + 1) & cache.mask;
+            cache.slots[s] = id;
+            cache.hashes[s] = h;
+        }
+        cache.cols = cols;
+        cache.valid = true;
     }
-    return false;
+    m.lastLocateCols = cols;
+
+    int found = -1;
+    if (hashable && cache.valid && cache.cols == cols) {
+        const std::uint32_t h = valuesHash();
+        for (std::size_t s = h & cache.mask; cache.slots[s] != kNone; s = (s + 1) & cache.mask) {
+            if (cache.hashes[s] != h || !matches(cache.slots[s])) continue;
+            const int p = static_cast<int>(m.posOf(cache.slots[s]));
+            if (found < 0 || p < found) found = p;
+        }
+    } else {
+        const auto& order = m.order();
+        for (std::size_t p = 0; p < order.size(); ++p)
+            if (matches(order[p])) {
+                found = static_cast<int>(p);
+                break;
+            }
+    }
+    if (found < 0) return false;
+    moveToPosition(found, true);
+    bof_ = eof_ = false;
+    return true;
 }
 
 // ---- Bookmarks

@@ -431,3 +431,30 @@ TEST(TClientDataSetParams, CommandTextRule) {
     EXPECT_EQ(cds.Params.count(), 0);
     EXPECT_EQ(errorOf([&] { cds.open(); }), "CRepcliente: Missing data provider or data packet");
 }
+
+TEST_F(Encontrados, RepeatedLocatesFindTheFirstInCurrentOrderAndSeeChanges) {
+    add("K", "S", 3);
+    add("K", "N", 1);
+    add("J", "S", 2);
+    add("K", "S", 2);
+    for (int round = 0; round < 3; ++round) { // the first locate scans, later ones use the hash
+        cds.last();
+        EXPECT_TRUE(cds.locate("NUMERO", {TValue("K")}));
+        EXPECT_EQ(cds.recNo(), 1);
+        EXPECT_FALSE(cds.locate("NUMERO", {TValue("k")}));
+    }
+    cds.addIndex("I", "TIPO");
+    cds.setIndexName("I");
+    EXPECT_TRUE(cds.locate("NUMERO", {TValue("K")}));
+    EXPECT_EQ(cds.fieldByName("TIPO").asInteger(), 1);
+    cds.edit();
+    cds.fieldByName("NUMERO").setAsString("X");
+    cds.post();
+    EXPECT_TRUE(cds.locate("NUMERO", {TValue("K")}));
+    EXPECT_EQ(cds.fieldByName("TIPO").asInteger(), 2);
+    EXPECT_EQ(cds.fieldByName("ENCONTRADO").asString(), "S");
+    EXPECT_TRUE(cds.locate("NUMERO", {TValue("X")}));
+    EXPECT_TRUE(cds.locate("NUMERO;TIPO", {TValue("K"), TValue(std::int32_t{3})}));
+    EXPECT_TRUE(cds.locate("NUMERO;TIPO", {TValue("K"), TValue(std::int32_t{3})}));
+    EXPECT_EQ(cds.recNo(), 4);
+}
