@@ -1,10 +1,13 @@
+#include "DataModuleStandIn.h"
+#include "Tflumaroc.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Importar imagenes documentos"));
-    window.show();
+    // The data module comes first; its connection stays closed until the company is chosen.
+    DataModuleStandIn fdm;
+    Tflumaroc flumaroc(fdm.Velarix);
+    flumaroc.show();
     return app.exec();
 }

@@ -1,0 +1,52 @@
+// Developer aid, not a test: saves pictures of the main window in its states so that a change
+// of fonts or positions can be looked at. Usage: app_window_shot OUTPUT_DIR (under Xvfb).
+#include "DataModuleStandIn.h"
+#include "Tflumaroc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    DataModuleStandIn fdm;
+    Tflumaroc window(fdm.Velarix);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    QTest::qWait(100);
+    const auto save = [&](const QString& name) {
+        const QPixmap shot = window.grab();
+        shot.save(out.filePath(name + QStringLiteral(".png")));
+        shot.scaled(shot.size() * 2).save(out.filePath(name + QStringLiteral("-x2.png")));
+    };
+    save(QStringLiteral("ventana"));
+    window.Tusua->setText(QStringLiteral("SYSDBA"));
+    window.TClave->setText(QStringLiteral("secreto"));
+    window.Cia->setText(QStringLiteral("001"));
+    window.Dir->setText(QStringLiteral("/home/usuario/fotos/artículos"));
+    window.showStatus(QStringLiteral("Conectando a la base de datos 001 ..."));
+    save(QStringLiteral("ventana-estado"));
+    window.hideStatus();
+    window.SpeedButton3->setEnabled(true);
+    window.SpeedButton4->setEnabled(true);
+    window.GrEncontrados->show();
+    save(QStringLiteral("ventana-encontrados"));
+    window.GroupBox3->show();
+    save(QStringLiteral("ventana-faltantes"));
+    // Every label must show its whole text: report any whose text needs more room than it has.
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        const QSize need = label->wordWrap()
+                               ? QSize(label->width(), label->heightForWidth(label->width()))
+                               : label->sizeHint();
+        if (need.width() > label->width() || need.height() > label->height())
+            qWarning("cut: \"%s\" needs %dx%d, has %dx%d", qPrintable(label->text()), need.width(),
+                     need.height(), label->width(), label->height());
+    }
+    return 0;
+}
