@@ -8,8 +8,6 @@
 
 namespace ExportFormat {
 
-QColor btnFaceColor() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Button); }
-
 QRgb rgbOf(const QColor& c) { return c.isValid() ? c.rgb() : qRgb(0, 0, 0); }
 
 std::string colorHex(const QColor& c) {

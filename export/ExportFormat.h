@@ -5,8 +5,6 @@
 #include <string>
 
 namespace ExportFormat {
-// The platform's button-face colour (the grid's FixedColor default and RTF colour 2).
-QColor btnFaceColor();
 // RGB of a colour; the no-colour value (an invalid QColor) is black.
 QRgb rgbOf(const QColor& c);
 // "D4D0C8": red, green, blue in upper-case hexadecimal.

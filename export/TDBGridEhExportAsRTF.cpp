@@ -61,7 +61,7 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream& stream, bool allSelected)
 
     ColorIndex(QColor(0, 0, 0));
     ColorIndex(QColor(255, 255, 255));
-    ColorIndex(ExportFormat::btnFaceColor());
+    ColorIndex(TDBGridEh::clBtnFace());
 
     TDBGridEhExport::ExportGridToStream(*body_, allSelected);
 

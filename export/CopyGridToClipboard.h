@@ -1,0 +1,18 @@
+#pragma once
+// "&Copiar", Ctrl+C and Ctrl+Insert: the grid's selection on the clipboard in five formats at
+// once (plain text, Unicode text, "Csv", "Rich Text Format", "VCLDBIF"), each from its writer.
+class TDBGridEh;
+class TClipboardEh;
+
+// Places the five formats in order. Fails with "Cannot open clipboard" when the clipboard
+// cannot be opened; formats placed before a later failure stay on the clipboard.
+void CopyGridToClipboard(TDBGridEh& grid, bool allSelected);
+void CopyGridToClipboard(TDBGridEh& grid, bool allSelected, TClipboardEh& clipboard);
+
+// The menu command: `activeGrid` is the window's focused control when it is a grid, else null.
+// Ends silently unless the grid's record set is open and the grid allows copying. Returns
+// whether it copied.
+bool CopySelectionCommand(TDBGridEh* activeGrid);
+
+// Routes the grid's copy keys (Ctrl+C, Ctrl+Insert, when geaCopyEh is allowed) to the copy.
+void InstallGridCopyKeys(TDBGridEh& grid);
