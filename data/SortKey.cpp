@@ -6,7 +6,7 @@ namespace {
 struct Weights {
     unsigned char primary = 2;
     unsigned char secondary = 1; // 1: no accent (trailing 1s are trimmed from keys)
-    unsigned char tertiary = 1;  // 1: upper case or no case (trailing 1s trimmed)
+    unsigned char tertiary = 1;  // 1: lower case or no case, 2: upper case (trailing 1s trimmed)
 };
 
 enum Accent : unsigned char { aNone = 1, aAcute, aGrave, aCirc, aDiaer, aTilde, aRing, aCedil, aOther, aCaron, aOrdinal };
@@ -27,7 +27,7 @@ struct Table {
         };
         for (int b = 0; b < 256; ++b) {
             if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) w[b] = {2, 1, 1};
-            else if (b == ' ' || b == 0xA0) w[b] = {3, 1, static_cast<unsigned char>(b == ' ' ? 1 : 2)};
+            else if (b == ' ' || b == 0xA0) w[b] = {3, static_cast<unsigned char>(b == ' ' ? 1 : 2), 1};
             else if (!isLetterLike(b)) w[b] = {next++, 1, 1};
         }
         const unsigned char digit0 = next;
@@ -44,12 +44,12 @@ struct Table {
         };
         const unsigned char enye = static_cast<unsigned char>(letter('n') + 1);
         for (char c = 'a'; c <= 'z'; ++c) {
-            w[static_cast<unsigned char>(c)] = {letter(c), aNone, 2};
-            w[static_cast<unsigned char>(c - 32)] = {letter(c), aNone, 1};
+            w[static_cast<unsigned char>(c)] = {letter(c), aNone, 1};
+            w[static_cast<unsigned char>(c - 32)] = {letter(c), aNone, 2};
         }
         auto set = [&](int upper, int lower, char base, unsigned char accent) {
-            if (upper >= 0) w[upper] = {letter(base), accent, 1};
-            if (lower >= 0) w[lower] = {letter(base), accent, 2};
+            if (upper >= 0) w[upper] = {letter(base), accent, 2};
+            if (lower >= 0) w[lower] = {letter(base), accent, 1};
         };
         set(0xC0, 0xE0, 'a', aGrave);  set(0xC1, 0xE1, 'a', aAcute);  set(0xC2, 0xE2, 'a', aCirc);
         set(0xC3, 0xE3, 'a', aTilde);  set(0xC4, 0xE4, 'a', aDiaer);  set(0xC5, 0xE5, 'a', aRing);
@@ -68,8 +68,8 @@ struct Table {
         set(0x8A, 0x9A, 's', aCaron);  set(0x8E, 0x9E, 'z', aCaron);  set(0x8C, 0x9C, 'o', aOther);
         set(-1, 0x83, 'f', aOther);    set(-1, 0xB5, 'm', aOther);
         set(-1, 0xAA, 'a', aOrdinal);  set(-1, 0xBA, 'o', aOrdinal);
-        w[0xD1] = {enye, aNone, 1};
-        w[0xF1] = {enye, aNone, 2};
+        w[0xD1] = {enye, aNone, 2};
+        w[0xF1] = {enye, aNone, 1};
     }
 };
 
@@ -93,8 +93,11 @@ void appendBigEndian(std::uint64_t v, int bytes, std::string& out) {
 
 void SortKey::appendText(std::string_view text, std::string& out) {
     const auto& w = table().w;
-    for (char c : text) out.push_back(static_cast<char>(w[static_cast<unsigned char>(c)].primary));
-    out.push_back('\0');
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 1);
+    char* p = out.data() + at;
+    for (char c : text) *p++ = static_cast<char>(w[static_cast<unsigned char>(c)].primary);
+    *p = '\0';
     appendTrimmedLevel(text, &Weights::secondary, out);
     appendTrimmedLevel(text, &Weights::tertiary, out);
 }

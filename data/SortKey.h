@@ -8,7 +8,7 @@
 //      its own; ç sorts as c, æ as a, œ as o, ß as s, ª as a, º as o);
 //   2. accents, only when the base letters tie: plain before acute, grave, circumflex,
 //      diaeresis, tilde, ring, cedilla, other marks;
-//   3. case, only when everything else ties: upper case before lower case.
+//   3. case, only when everything else ties: lower case before upper case.
 // So "avión" sorts beside "avion", "Ñandú" after "Nube" and before "Oso", "árbol" before "Banco".
 // Nulls come first; a descending field reverses its whole comparison (nulls last).
 #include "MemTable.h"

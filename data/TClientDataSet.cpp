@@ -51,6 +51,54 @@ void eraseAt(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& pos,
 }
 } // namespace
 
+struct KeyEntry {
+    std::uint64_t prefix; // 8 key bytes from the current depth, big-endian, zero-padded
+    std::size_t offset;
+    std::uint32_t length;
+    std::uint32_t nat; // position in the order held: equal keys keep it
+};
+
+// Sorts by key bytes, 8 at a time: each pass sorts compact entries by the next 8 bytes and
+// refines only the runs that still tie, so no comparison chases key memory. Keys are prefix-free
+// (every field ends with a terminator), so a run whose keys all end within the bytes compared
+// holds equal keys, already in the order held.
+void sortByKeys(KeyEntry* first, KeyEntry* last, const char* keys, std::uint32_t depth) {
+    for (KeyEntry* e = first; e != last; ++e) {
+        std::uint64_t p = 0;
+        const auto* k = reinterpret_cast<const unsigned char*>(keys + e->offset);
+        if (e->length >= depth + 8) {
+            for (std::uint32_t j = 0; j < 8; ++j) p = (p << 8) | k[depth + j];
+        } else {
+            for (std::uint32_t j = depth; j < depth + 8; ++j) p = (p << 8) | (j < e->length ? k[j] : 0);
+        }
+        e->prefix = p;
+    }
+    std::sort(first, last, [](const KeyEntry& a, const KeyEntry& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.nat < b.nat;
+    });
+    for (KeyEntry* run = first; run != last;) {
+        KeyEntry* end = run + 1;
+        bool longer = run->length > depth + 8;
+        while (end != last && end->prefix == run->prefix) {
+            longer = longer || end->length > depth + 8;
+            ++end;
+        }
+        if (end - run > 1 && longer) {
+            // Runs of whole equal keys (repeated descriptions) are common: spot them at once.
+            const auto same = [&](const KeyEntry& e) {
+                return e.length == run->length &&
+                       std::memcmp(keys + e.offset + depth + 8, keys + run->offset + depth + 8, e.length - depth - 8) == 0;
+            };
+            if (!std::all_of(run + 1, end, same)) sortByKeys(run, end, keys, depth + 8);
+        }
+        run = end;
+    }
+}
+
+void sortByKeys(std::vector<KeyEntry>& entries, const char* keys) {
+    if (!entries.empty()) sortByKeys(entries.data(), entries.data() + entries.size(), keys, 0);
+}
+
 struct TClientDataSet::Impl {
     std::vector<std::uint32_t> natural; // ids in the order held
     std::vector<std::uint32_t> natPos;  // id -> position in `natural`
@@ -110,13 +158,7 @@ struct TClientDataSet::Impl {
     void buildIndex(const MemTable& table, std::vector<SortKey::Part> parts) {
         key = std::make_unique<SortKey>(table, std::move(parts));
         const std::size_t n = natural.size();
-        struct Entry {
-            std::uint64_t prefix;
-            std::size_t offset;
-            std::uint32_t length;
-            std::uint32_t nat;
-        };
-        std::vector<Entry> entries(n);
+        std::vector<KeyEntry> entries(n);
         std::string keys;
         keys.reserve(n * 24);
         for (std::size_t i = 0; i < n; ++i) {
@@ -124,23 +166,7 @@ struct TClientDataSet::Impl {
             key->append(natural[i], keys);
             entries[i] = {0, off, static_cast<std::uint32_t>(keys.size() - off), static_cast<std::uint32_t>(i)};
         }
-        const char* base = keys.data();
-        for (auto& e : entries) {
-            std::uint64_t p = 0;
-            const auto* k = reinterpret_cast<const unsigned char*>(base + e.offset);
-            for (std::uint32_t j = 0; j < 8; ++j) p = (p << 8) | (j < e.length ? k[j] : 0);
-            e.prefix = p;
-        }
-        std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            const std::uint32_t m = std::min(a.length, b.length);
-            if (m > 8) {
-                const int r = std::memcmp(base + a.offset + 8, base + b.offset + 8, m - 8);
-                if (r != 0) return r < 0;
-            }
-            if (a.length != b.length) return a.length < b.length;
-            return a.nat < b.nat;
-        });
+        sortByKeys(entries, keys.data());
         indexOrder.resize(n);
         indexPos.assign(natPos.size(), kNone);
         for (std::size_t i = 0; i < n; ++i) {

@@ -360,8 +360,8 @@ TEST(TClientDataSetIndex, SpanishTextOrder) {
     std::vector<std::string> got;
     for (cds.first(); !cds.eof(); cds.next()) got.push_back(cds.field(0)->isNull() ? "<null>" : cds.field(0)->asString());
     const std::vector<std::string> expected = {
-        "<null>", "", "10 tornillos", "9 tuercas", "Arbol", "arbol", "\xC1rbol", "\xE1rbol", "Banco", "Cafe",
-        "cafe", "caf\xE9", "nino", "ni\xF1o", "nube", "\xD1" "and\xFA", "oso", "pinguino", "ping\xFCino", "zorro"};
+        "<null>", "", "10 tornillos", "9 tuercas", "arbol", "Arbol", "\xE1rbol", "\xC1rbol", "Banco", "cafe",
+        "Cafe", "caf\xE9", "nino", "ni\xF1o", "nube", "\xD1" "and\xFA", "oso", "pinguino", "ping\xFCino", "zorro"};
     EXPECT_EQ(got, expected);
 }
 
