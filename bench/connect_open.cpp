@@ -19,7 +19,8 @@ double openMedian(const std::string& location, int runs) {
         c.setParam("User_Name", "SYSDBA");
         c.setParam("password", "masterkey");
         c.open();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (i > 0) t.push_back(s); // the first run also loads the client and engine libraries
     }
     c.close();
@@ -36,9 +37,11 @@ int main() {
     if (DemoDatabase::serverAvailable()) {
         DemoDatabase served(300, 0, DemoDatabase::Server);
         const double s = openMedian(served.database(), runs);
-        std::printf("CiaExit open, via 127.0.0.1:   %7.1f ms (median of %d)  %.2f x embedded\n", s * 1000, runs, s / e);
+        std::printf("CiaExit open, via 127.0.0.1:   %7.1f ms (median of %d)  %.2f x embedded\n",
+                    s * 1000, runs, s / e);
     } else {
-        std::printf("CiaExit open, via server: skipped (set FB_SERVER=127.0.0.1 with the server running)\n");
+        std::printf("CiaExit open, via server: skipped (set FB_SERVER=127.0.0.1 with the server "
+                    "running)\n");
     }
     return 0;
 }

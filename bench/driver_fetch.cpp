@@ -24,7 +24,8 @@
 using namespace Firebird;
 
 namespace {
-const char* const kQuery = "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
+const char* const kQuery =
+    "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
 
 double seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -47,7 +48,8 @@ long bareClientFetch(const std::string& location) {
     IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&st, isc_dpb_password, "masterkey");
-    IAttachment* att = prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IAttachment* att =
+        prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     ITransaction* tra = att->startTransaction(&st, 0, nullptr);
     IStatement* stmt = att->prepare(&st, tra, 0, kQuery, 3, IStatement::PREPARE_PREFETCH_METADATA);
@@ -57,7 +59,8 @@ long bareClientFetch(const std::string& location) {
     IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
     size_t bytes = 0;
     while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-        bytes += *reinterpret_cast<unsigned short*>(&buf[off0]) + *reinterpret_cast<unsigned short*>(&buf[off1]);
+        bytes += *reinterpret_cast<unsigned short*>(&buf[off0]) +
+                 *reinterpret_cast<unsigned short*>(&buf[off1]);
         ++rows;
     }
     rs->close(&st);
@@ -93,9 +96,12 @@ int main(int argc, char** argv) {
     std::string base;
     int rondas = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--articulos")) articulos = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--base")) base = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--rondas")) rondas = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--articulos"))
+            articulos = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--base"))
+            base = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--rondas"))
+            rondas = std::max(1, std::atoi(argv[i + 1]));
     }
     DemoDatabase::ensureLockDirectory();
     std::unique_ptr<DemoDatabase> demo;
@@ -119,7 +125,8 @@ int main(int argc, char** argv) {
         typed.push_back(seconds([&] { driverWalk(c, true); }));
         c.close();
         const std::string cmd = "printf '%s;\\n' \"" + std::string(kQuery) +
-                                "\" | isql-fb -q -user SYSDBA -password masterkey '" + base + "' >/dev/null 2>&1";
+                                "\" | isql-fb -q -user SYSDBA -password masterkey '" + base +
+                                "' >/dev/null 2>&1";
         isql.push_back(seconds([&] {
             if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "isql-fb failed\n");
         }));
@@ -127,8 +134,11 @@ int main(int argc, char** argv) {
     const double ref = median(bare);
     std::printf("rows fetched: %ld (median of %d rounds)\n", rows, rondas);
     std::printf("  bare client loop (reference)     %7.3f s  1.00\n", ref);
-    std::printf("  driver, text() per column        %7.3f s  %.2f\n", median(walk), median(walk) / ref);
-    std::printf("  driver, value() per column       %7.3f s  %.2f\n", median(typed), median(typed) / ref);
-    std::printf("  isql-fb to /dev/null             %7.3f s  %.2f\n", median(isql), median(isql) / ref);
+    std::printf("  driver, text() per column        %7.3f s  %.2f\n", median(walk),
+                median(walk) / ref);
+    std::printf("  driver, value() per column       %7.3f s  %.2f\n", median(typed),
+                median(typed) / ref);
+    std::printf("  isql-fb to /dev/null             %7.3f s  %.2f\n", median(isql),
+                median(isql) / ref);
     return 0;
 }

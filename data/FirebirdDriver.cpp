@@ -33,7 +33,8 @@ IMaster* master() {
     char buf[4096];
     const unsigned n = master()->getUtilInterface()->formatStatus(buf, sizeof buf, &status);
     std::string text(buf, std::min<unsigned>(n, sizeof buf - 1));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     throw EDatabaseError("SQL Server Error: " + text);
 }
 
@@ -48,7 +49,8 @@ ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly) {
     unsigned n = 0;
     tpb[n++] = isc_tpb_version3;
     tpb[n++] = readOnly ? isc_tpb_read : isc_tpb_write;
-    for (unsigned i = 0; i < a.isolationLength; ++i) tpb[n++] = a.isolation[i];
+    for (unsigned i = 0; i < a.isolationLength; ++i)
+        tpb[n++] = a.isolation[i];
     tpb[n++] = a.wait ? isc_tpb_wait : isc_tpb_nowait;
     CheckStatusWrapper st(a.master->getStatus());
     ITransaction* tra = a.att->startTransaction(&st, n, tpb);
@@ -65,20 +67,28 @@ ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly) {
 }
 } // namespace fbdriver
 
-[[noreturn]] void raiseDriverError(const std::string& text) { throw EDatabaseError("Driver Error: " + text); }
+[[noreturn]] void raiseDriverError(const std::string& text) {
+    throw EDatabaseError("Driver Error: " + text);
+}
 
 FirebirdDriver::FirebirdDriver() = default;
 
-FirebirdDriver::~FirebirdDriver() { disconnect(); }
+FirebirdDriver::~FirebirdDriver() {
+    disconnect();
+}
 
 FirebirdAttachment& FirebirdDriver::attachment() {
     if (!att_) raiseDriverError("Not connected to a database");
     return *att_;
 }
 
-bool FirebirdDriver::connected() const { return att_ != nullptr; }
+bool FirebirdDriver::connected() const {
+    return att_ != nullptr;
+}
 
-void FirebirdDriver::connect(const TDriverOptions& options) { attach(options, false, true); }
+void FirebirdDriver::connect(const TDriverOptions& options) {
+    attach(options, false, true);
+}
 
 void FirebirdDriver::createDatabase(const TDriverOptions& options, bool forcedWrites) {
     attach(options, true, forcedWrites);
@@ -113,8 +123,10 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         fbdriver::check(st);
         dpb->insertString(&st, isc_dpb_user_name, trimmed(options.user).c_str());
         dpb->insertString(&st, isc_dpb_password, options.password.c_str());
-        if (!options.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
-        if (!options.charSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
+        if (!options.role.empty())
+            dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
+        if (!options.charSet.empty())
+            dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
         dpb->insertInt(&st, isc_dpb_sql_dialect, options.dialect);
         if (create) {
             dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -122,8 +134,10 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         }
         fbdriver::check(st);
         const std::string path = trimmed(options.database);
-        a->att = create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
-                        : a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        a->att = create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
+                                                      dpb->getBuffer(&st))
+                        : a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
+                                                      dpb->getBuffer(&st));
         fbdriver::check(st);
         dpb->dispose();
         dpb = nullptr;
@@ -172,11 +186,17 @@ void FirebirdDriver::disconnect() {
     att_.reset();
 }
 
-int FirebirdDriver::databaseDialect() const { return att_ ? att_->dialect : options_.dialect; }
+int FirebirdDriver::databaseDialect() const {
+    return att_ ? att_->dialect : options_.dialect;
+}
 
-std::string FirebirdDriver::quoteChar() const { return databaseDialect() >= 3 ? "\"" : ""; }
+std::string FirebirdDriver::quoteChar() const {
+    return databaseDialect() >= 3 ? "\"" : "";
+}
 
-bool FirebirdDriver::inTransaction() const { return att_ && att_->tra; }
+bool FirebirdDriver::inTransaction() const {
+    return att_ && att_->tra;
+}
 
 void FirebirdDriver::startTransaction() {
     FirebirdAttachment& a = attachment();
@@ -252,21 +272,25 @@ std::vector<std::string> FirebirdDriver::primaryKey(const std::string& table) {
                         "order by s.RDB$FIELD_POSITION");
     stmt->execute({TValue(name)});
     std::vector<std::string> keys;
-    while (stmt->next()) keys.emplace_back(stmt->text(0));
+    while (stmt->next())
+        keys.emplace_back(stmt->text(0));
     stmt->close();
     return keys;
 }
 
-int FirebirdDriver::numericPrecision(const std::string& relation, const std::string& field, int fallback) {
+int FirebirdDriver::numericPrecision(const std::string& relation, const std::string& field,
+                                     int fallback) {
     if (relation.empty() || !att_) return fallback;
     auto it = att_->precisions.find(relation);
     if (it == att_->precisions.end()) {
         std::map<std::string, int> cols;
-        auto stmt = prepare("select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_PRECISION from RDB$RELATION_FIELDS rf "
-                            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                            "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_PRECISION is not null");
+        auto stmt = prepare(
+            "select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_PRECISION from RDB$RELATION_FIELDS rf "
+            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_PRECISION is not null");
         stmt->execute({TValue(relation)});
-        while (stmt->next()) cols[std::string(stmt->text(0))] = stmt->integer(1);
+        while (stmt->next())
+            cols[std::string(stmt->text(0))] = stmt->integer(1);
         stmt->close();
         it = att_->precisions.emplace(relation, std::move(cols)).first;
     }

@@ -14,7 +14,7 @@ class FirebirdStatement;
 struct FirebirdAttachment; // client handles, private to the driver
 
 class FirebirdDriver {
-public:
+  public:
     FirebirdDriver();
     ~FirebirdDriver();
     FirebirdDriver(const FirebirdDriver&) = delete;
@@ -51,7 +51,7 @@ public:
 
     FirebirdAttachment& attachment();
 
-private:
+  private:
     void attach(const TDriverOptions& options, bool create, bool forcedWrites);
 
     TDriverOptions options_;

@@ -11,7 +11,9 @@ int TConnectionParams::indexOf(const std::string& name) const {
     return -1;
 }
 
-bool TConnectionParams::has(const std::string& name) const { return indexOf(name) >= 0; }
+bool TConnectionParams::has(const std::string& name) const {
+    return indexOf(name) >= 0;
+}
 
 std::string TConnectionParams::value(const std::string& name) const {
     const int i = indexOf(name);

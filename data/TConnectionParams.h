@@ -6,7 +6,7 @@
 #include <vector>
 
 class TConnectionParams {
-public:
+  public:
     const std::vector<std::string>& lines() const { return lines_; }
     void setLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
 
@@ -15,7 +15,7 @@ public:
     void setValue(const std::string& name, const std::string& value);
     int count() const { return static_cast<int>(lines_.size()); }
 
-private:
+  private:
     int indexOf(const std::string& name) const;
     std::vector<std::string> lines_;
 };

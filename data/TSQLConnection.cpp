@@ -42,7 +42,8 @@ TSQLConnection::TSQLConnection() {
 
 TSQLConnection::~TSQLConnection() {
     // Queries that outlive the connection must not reach back into it.
-    for (TSQLQuery* q : std::vector<TSQLQuery*>(openQueries_)) q->close();
+    for (TSQLQuery* q : std::vector<TSQLQuery*>(openQueries_))
+        q->close();
     driver_.disconnect();
 }
 
@@ -64,14 +65,16 @@ TDriverOptions TSQLConnection::driverOptions() const {
     o.commitRetain = lower(trimmed(params_.value("CommitRetain"))) == "true";
     const std::string wait = lower(trimmed(params_.value("WaitOnLocks")));
     o.waitOnLocks = wait.empty() || wait == "true";
-    const std::string iso = lower(trimmed(params_.value(params_.value("DriverName") + " TransIsolation")));
+    const std::string iso =
+        lower(trimmed(params_.value(params_.value("DriverName") + " TransIsolation")));
     o.isolation = iso == "repeatableread" ? TTransIsolation::RepeatableRead
                   : iso == "dirtyread"    ? TTransIsolation::DirtyRead
                                           : TTransIsolation::ReadCommitted;
     const std::string dialect = trimmed(params_.value("SQLDialect"));
     char* end = nullptr;
     const long d = std::strtol(dialect.c_str(), &end, 10);
-    o.dialect = (!dialect.empty() && end && *end == '\0' && d >= 1 && d <= 3) ? static_cast<int>(d) : 3;
+    o.dialect =
+        (!dialect.empty() && end && *end == '\0' && d >= 1 && d <= 3) ? static_cast<int>(d) : 3;
     return o;
 }
 
@@ -82,31 +85,42 @@ void TSQLConnection::open() {
 }
 
 void TSQLConnection::close() {
-    for (TSQLQuery* q : std::vector<TSQLQuery*>(openQueries_)) q->close();
+    for (TSQLQuery* q : std::vector<TSQLQuery*>(openQueries_))
+        q->close();
     openQueries_.clear();
     if (!driver_.connected()) return;
     driver_.disconnect();
 }
 
-bool TSQLConnection::connected() const { return driver_.connected(); }
+bool TSQLConnection::connected() const {
+    return driver_.connected();
+}
 
 void TSQLConnection::startTransaction() {
     open();
     driver_.startTransaction();
 }
 
-void TSQLConnection::commit() { driver_.commit(); }
+void TSQLConnection::commit() {
+    driver_.commit();
+}
 
-void TSQLConnection::rollback() { driver_.rollback(); }
+void TSQLConnection::rollback() {
+    driver_.rollback();
+}
 
-bool TSQLConnection::inTransaction() const { return driver_.inTransaction(); }
+bool TSQLConnection::inTransaction() const {
+    return driver_.inTransaction();
+}
 
 std::string TSQLConnection::quoteChar() const {
     const_cast<TSQLConnection*>(this)->open();
     return driver_.quoteChar();
 }
 
-int TSQLConnection::sqlDialect() const { return driver_.databaseDialect(); }
+int TSQLConnection::sqlDialect() const {
+    return driver_.databaseDialect();
+}
 
 void TSQLConnection::registerQuery(TSQLQuery* query) {
     if (std::find(openQueries_.begin(), openQueries_.end(), query) == openQueries_.end())
@@ -114,5 +128,6 @@ void TSQLConnection::registerQuery(TSQLQuery* query) {
 }
 
 void TSQLConnection::unregisterQuery(TSQLQuery* query) {
-    openQueries_.erase(std::remove(openQueries_.begin(), openQueries_.end(), query), openQueries_.end());
+    openQueries_.erase(std::remove(openQueries_.begin(), openQueries_.end(), query),
+                       openQueries_.end());
 }

@@ -12,7 +12,7 @@
 class TSQLQuery;
 
 class TSQLConnection {
-public:
+  public:
     TSQLConnection();
     ~TSQLConnection();
     TSQLConnection(const TSQLConnection&) = delete;
@@ -28,7 +28,9 @@ public:
 
     TConnectionParams& Params() { return params_; }
     const TConnectionParams& Params() const { return params_; }
-    void setParam(const std::string& name, const std::string& value) { params_.setValue(name, value); }
+    void setParam(const std::string& name, const std::string& value) {
+        params_.setValue(name, value);
+    }
     std::string param(const std::string& name) const { return params_.value(name); }
 
     // Opens with the parameters held at this moment; failures raise EDatabaseError with the
@@ -59,17 +61,17 @@ public:
 
     // Calls onBusy(true) now and onBusy(false) when it goes out of scope.
     class BusyScope {
-    public:
+      public:
         explicit BusyScope(const TSQLConnection& c);
         ~BusyScope();
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
-    private:
+      private:
         const TSQLConnection& c_;
     };
 
-private:
+  private:
     TConnectionParams params_;
     FirebirdDriver driver_;
     std::vector<TSQLQuery*> openQueries_;

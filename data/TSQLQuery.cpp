@@ -8,13 +8,15 @@
 
 namespace {
 bool isNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool isKeywordAt(const std::string& s, size_t i, const char* word) {
     size_t n = 0;
     while (word[n]) {
-        if (i + n >= s.size() || std::toupper(static_cast<unsigned char>(s[i + n])) != word[n]) return false;
+        if (i + n >= s.size() || std::toupper(static_cast<unsigned char>(s[i + n])) != word[n])
+            return false;
         ++n;
     }
     if (i > 0 && isNameChar(s[i - 1])) return false;
@@ -29,10 +31,13 @@ TSQLQuery::TSQLQuery(std::string name, TSQLConnection* connection, std::string s
     setSQL(sql);
 }
 
-TSQLQuery::~TSQLQuery() { close(); }
+TSQLQuery::~TSQLQuery() {
+    close();
+}
 
 TSQLConnection& TSQLQuery::connection() const {
-    if (!SQLConnection) throw EDatabaseError(componentError(Name, "SQLConnection property not set"));
+    if (!SQLConnection)
+        throw EDatabaseError(componentError(Name, "SQLConnection property not set"));
     return *SQLConnection;
 }
 
@@ -56,14 +61,17 @@ std::vector<TValue> TSQLQuery::boundValues(const std::string& text, std::string&
     std::vector<TValue> values;
     if (parsed.names.empty()) {
         // A text written with "?" markers takes the parameters in list order.
-        for (const TParam& p : Params.items) values.push_back(p.value);
+        for (const TParam& p : Params.items)
+            values.push_back(p.value);
         return values;
     }
     // Each marker takes the parameter of its name, so a name used twice binds the same value.
     values.reserve(parsed.names.size());
     for (size_t i = 0; i < parsed.names.size(); ++i) {
         const TParam* p = Params.findParam(parsed.names[i]);
-        if (!p) throw EDatabaseError(componentError(Name, formatMessage("Parameter '%s' not found", parsed.names[i])));
+        if (!p)
+            throw EDatabaseError(
+                componentError(Name, formatMessage("Parameter '%s' not found", parsed.names[i])));
         values.push_back(p->value);
     }
     return values;
@@ -85,7 +93,8 @@ void TSQLQuery::open() {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         throw EDatabaseError(componentError(Name, "No SQL statement available"));
     auto stmt = c.driver().prepare(text);
-    if (!stmt->returnsRows()) throw EDatabaseError(componentError(Name, "Cursor not returned from Query"));
+    if (!stmt->returnsRows())
+        throw EDatabaseError(componentError(Name, "Cursor not returned from Query"));
     stmt->execute(values);
     columns_ = stmt->columns();
     stmt_ = std::move(stmt);
@@ -118,13 +127,27 @@ bool TSQLQuery::next() {
     return !eof_;
 }
 
-bool TSQLQuery::isNull(int col) const { return stmt_->isNull(col); }
-const TValue& TSQLQuery::value(int col) { return stmt_->value(col); }
-std::string_view TSQLQuery::text(int col) const { return stmt_->text(col); }
-std::int32_t TSQLQuery::integer(int col) const { return stmt_->integer(col); }
-TDecimal TSQLQuery::decimal(int col) const { return stmt_->decimal(col); }
-TDate TSQLQuery::date(int col) const { return stmt_->date(col); }
-TBlob TSQLQuery::blob(int col) { return stmt_->blob(col); }
+bool TSQLQuery::isNull(int col) const {
+    return stmt_->isNull(col);
+}
+const TValue& TSQLQuery::value(int col) {
+    return stmt_->value(col);
+}
+std::string_view TSQLQuery::text(int col) const {
+    return stmt_->text(col);
+}
+std::int32_t TSQLQuery::integer(int col) const {
+    return stmt_->integer(col);
+}
+TDecimal TSQLQuery::decimal(int col) const {
+    return stmt_->decimal(col);
+}
+TDate TSQLQuery::date(int col) const {
+    return stmt_->date(col);
+}
+TBlob TSQLQuery::blob(int col) {
+    return stmt_->blob(col);
+}
 
 std::int64_t TSQLQuery::execSQL() {
     TSQLConnection& c = connection();
@@ -144,7 +167,8 @@ std::int64_t TSQLQuery::execSQL(const std::string& sql, const TParams& params) {
     TSQLConnection::BusyScope busy(c);
     std::vector<TValue> values;
     values.reserve(params.items.size());
-    for (const TParam& p : params.items) values.push_back(p.value);
+    for (const TParam& p : params.items)
+        values.push_back(p.value);
     auto stmt = c.driver().prepare(sql);
     const std::int64_t n = stmt->execute(values);
     stmt->close();
@@ -179,7 +203,8 @@ std::string TSQLQuery::tableName() const {
     i += 4;
     std::string name;
     for (;;) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
         if (i >= s.size()) break;
         const char c = s[i];
         std::string part;
@@ -190,13 +215,15 @@ std::string TSQLQuery::tableName() const {
             i = end;
         } else {
             const size_t start = i;
-            while (i < s.size() && isNameChar(s[i])) ++i;
+            while (i < s.size() && isNameChar(s[i]))
+                ++i;
             part = s.substr(start, i - start);
         }
         if (part.empty()) break;
         name += part;
         size_t j = i;
-        while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j])))
+            ++j;
         if (j < s.size() && s[j] == '.') {
             name += '.';
             i = j + 1;
@@ -208,7 +235,9 @@ std::string TSQLQuery::tableName() const {
     return name;
 }
 
-std::string TSQLQuery::quoteChar() const { return connection().quoteChar(); }
+std::string TSQLQuery::quoteChar() const {
+    return connection().quoteChar();
+}
 
 std::vector<std::string> TSQLQuery::keyFields() {
     if (!GetMetadata) return {};
@@ -222,7 +251,15 @@ std::vector<std::string> TSQLQuery::keyFields() {
     return c.driver().primaryKey(dot == std::string::npos ? table : table.substr(dot + 1));
 }
 
-bool TSQLQuery::inTransaction() const { return SQLConnection && SQLConnection->inTransaction(); }
-void TSQLQuery::startTransaction() { connection().startTransaction(); }
-void TSQLQuery::commit() { connection().commit(); }
-void TSQLQuery::rollback() { connection().rollback(); }
+bool TSQLQuery::inTransaction() const {
+    return SQLConnection && SQLConnection->inTransaction();
+}
+void TSQLQuery::startTransaction() {
+    connection().startTransaction();
+}
+void TSQLQuery::commit() {
+    connection().commit();
+}
+void TSQLQuery::rollback() {
+    connection().rollback();
+}

@@ -15,16 +15,17 @@ class TSQLConnection;
 class FirebirdStatement;
 
 class TSQLQuery {
-public:
+  public:
     TSQLQuery();
-    explicit TSQLQuery(std::string name, TSQLConnection* connection = nullptr, std::string sql = {});
+    explicit TSQLQuery(std::string name, TSQLConnection* connection = nullptr,
+                       std::string sql = {});
     ~TSQLQuery();
     TSQLQuery(const TSQLQuery&) = delete;
     TSQLQuery& operator=(const TSQLQuery&) = delete;
 
     std::string Name;
     TSQLConnection* SQLConnection = nullptr;
-    int MaxBlobSize = -1; // blobs fetched whole
+    int MaxBlobSize = -1;     // blobs fetched whole
     bool GetMetadata = false; // read the key columns of the table from the database
     TParams Params;           // read from the SQL text; values set by the caller
     // Master of a detail query (the query behind its data source): at open, parameters named
@@ -78,7 +79,7 @@ public:
     void commit();
     void rollback();
 
-private:
+  private:
     TSQLConnection& connection() const; // fails with "SQLConnection property not set"
     std::vector<TValue> boundValues(const std::string& parsedText, std::string& sqlOut) const;
 

@@ -5,7 +5,8 @@
 #include "driver/FirebirdStatement.h"
 
 void TSQLStoredProc::execProc() {
-    if (!SQLConnection) throw EDatabaseError(componentError(Name, "SQLConnection property not set"));
+    if (!SQLConnection)
+        throw EDatabaseError(componentError(Name, "SQLConnection property not set"));
     TSQLConnection& c = *SQLConnection;
     c.open();
     TSQLConnection::BusyScope busy(c);

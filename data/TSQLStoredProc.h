@@ -8,8 +8,9 @@
 class TSQLConnection;
 
 class TSQLStoredProc {
-public:
-    explicit TSQLStoredProc(std::string name = {}, TSQLConnection* connection = nullptr, std::string procName = {})
+  public:
+    explicit TSQLStoredProc(std::string name = {}, TSQLConnection* connection = nullptr,
+                            std::string procName = {})
         : Name(std::move(name)), SQLConnection(connection), StoredProcName(std::move(procName)) {}
 
     std::string Name;

@@ -17,10 +17,12 @@ void TSQLTable::open() {
     std::string sql = "select * from " + TableName;
     if (MasterQuery) {
         const auto fields = splitNames(MasterFields);
-        for (size_t i = 0; i < fields.size(); ++i) sql += (i ? " and " : " where ") + fields[i] + " = :" + fields[i];
+        for (size_t i = 0; i < fields.size(); ++i)
+            sql += (i ? " and " : " where ") + fields[i] + " = :" + fields[i];
     }
     const auto order = splitNames(IndexFieldNames);
-    for (size_t i = 0; i < order.size(); ++i) sql += (i ? ", " : " order by ") + order[i];
+    for (size_t i = 0; i < order.size(); ++i)
+        sql += (i ? ", " : " order by ") + order[i];
     setSQL(sql);
     TSQLQuery::open();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 class TSQLTable : public TSQLQuery {
-public:
+  public:
     using TSQLQuery::TSQLQuery;
 
     std::string TableName;

@@ -3,23 +3,17 @@
 #include "DatabaseError.h"
 
 Tfdm::Tfdm()
-    : QResumen("QResumen", &Velarix),
-      QPuntos("QPuntos", &Velarix, "SELECT * FROM PUNTO_VENTA"),
+    : QResumen("QResumen", &Velarix), QPuntos("QPuntos", &Velarix, "SELECT * FROM PUNTO_VENTA"),
       QConfiguracion("QConfiguracion", &Velarix, "SELECT * FROM CONFIGURACION"),
-      Tformatos("Tformatos", &Velarix),
-      DFormatos("DFormatos"),
-      Tformadatos("Tformadatos", &Velarix),
-      Tformalineas("Tformalineas", &Velarix),
+      Tformatos("Tformatos", &Velarix), DFormatos("DFormatos"),
+      Tformadatos("Tformadatos", &Velarix), Tformalineas("Tformalineas", &Velarix),
       QBorrar("QBorrar", &Velarix),
       TSubEmpresa("TSubEmpresa", &Velarix, "SELECT * FROM SUCURSALES"),
-      QRepcliente("QRepcliente", &Velarix),
-      QRepprove("QRepprove", &Velarix),
+      QRepcliente("QRepcliente", &Velarix), QRepprove("QRepprove", &Velarix),
       TPresupvndgrp("TPresupvndgrp", &Velarix, "SELECT * FROM PRESUPUESTO_VENTAS_GRUPO"),
-      TGrupo("TGrupo", &Velarix, "SELECT * FROM GRUPO"),
-      DGrupo("DGrupo"),
+      TGrupo("TGrupo", &Velarix, "SELECT * FROM GRUPO"), DGrupo("DGrupo"),
       TSubgrupo("TSubgrupo", &Velarix, "SELECT * FROM SUBGRUPO WHERE GRUP_COD = :GRUP_COD"),
-      TVendedor("TVendedor", &Velarix),
-      SIdnotadoc("SIdnotadoc", &Velarix, "CAMBIE_IDNOTADOC"),
+      TVendedor("TVendedor", &Velarix), SIdnotadoc("SIdnotadoc", &Velarix, "CAMBIE_IDNOTADOC"),
       TNotasdoc("TNotasdoc", &Velarix, "SELECT * FROM NOTAS_DOCUMENTO WHERE NODO_ID = :ID"),
       CConfiguracion(this, "CConfiguracion"),
       PConfiguracion(this, "PConfiguracion", &QConfiguracion),
@@ -63,7 +57,7 @@ Tfdm::Tfdm()
 }
 
 void Tfdm::DataModuleCreate() {
-    Periodos = {"Enero", "Febrero", "Marzo",     "Abril",   "Mayo",      "Junio",     "Julio",
+    Periodos = {"Enero",  "Febrero",    "Marzo",   "Abril",     "Mayo",      "Junio",   "Julio",
                 "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Ajustes", "Cierre"};
 }
 
@@ -89,12 +83,15 @@ int Tfdm::dv(const std::string& numero) {
     int k = 0;
     for (auto it = numero.rbegin(); it != numero.rend(); ++it, ++k) {
         const char c = *it;
-        if (c < '0' || c > '9') throw EDatabaseError(formatMessage("'%s' is not a valid integer value", std::string(1, c)));
+        if (c < '0' || c > '9')
+            throw EDatabaseError(
+                formatMessage("'%s' is not a valid integer value", std::string(1, c)));
         // The weights cover the 15 digits of the longest identification number; a longer text
         // has no check digit rather than one computed past the end of the weights.
         if (k >= 15)
-            throw EDatabaseError("El n\xFAmero '" + numero +
-                                 "' tiene m\xE1s de 15 d\xEDgitos: no tiene d\xEDgito de verificaci\xF3n.");
+            throw EDatabaseError(
+                "El n\xFAmero '" + numero +
+                "' tiene m\xE1s de 15 d\xEDgitos: no tiene d\xEDgito de verificaci\xF3n.");
         sum += (c - '0') * kWeights[k];
     }
     const int r = sum % 11;

@@ -16,7 +16,7 @@
 #include <string>
 
 class Tfdm : public TComponentOwner {
-public:
+  public:
     Tfdm();
     Tfdm(const Tfdm&) = delete;
     Tfdm& operator=(const Tfdm&) = delete;
@@ -59,7 +59,8 @@ public:
     void cargue_configuracion();
     // The configured value (empty when null); a missing entry shows "No se encontró la
     // configuración " + property and gives an empty string.
-    std::string configuracion(const std::string& modulo, const std::string& categoria, const std::string& propiedad);
+    std::string configuracion(const std::string& modulo, const std::string& categoria,
+                              const std::string& propiedad);
     // Check digit (0-9) of a number of at most 15 decimal digits.
     static int dv(const std::string& numero);
 };

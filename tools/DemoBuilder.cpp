@@ -10,10 +10,10 @@
 
 #include <array>
 #include <fstream>
-#include <vector>
 #include <ostream>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,20 +37,55 @@ void makeServerDirectory(const fs::path& dir) {
     }
 }
 
-const std::array<const char*, 40> kNouns = {
-    "Tornillo", "Tuerca", "Arandela", "Martillo", "Destornillador", "Llave inglesa", "Alicate",
-    "Cinta métrica", "Pintura acrílica", "Brocha", "Rodillo", "Cable dúplex", "Bombillo ahorrador",
-    "Interruptor", "Tomacorriente", "Tubería PVC", "Codo sanitario", "Grifo", "Manguera", "Cerradura",
-    "Candado", "Bisagra", "Clavo", "Taladro percutor", "Broca", "Lija", "Pegante", "Silicona",
-    "Teja ondulada", "Cemento gris", "Baldosa cerámica", "Carretilla", "Pala", "Azadón",
-    "Tijera de podar", "Guante de carnaza", "Casco de seguridad", "Escalera tijera", "Extensión eléctrica",
-    "Señal reflectiva"};
+const std::array<const char*, 40> kNouns = {"Tornillo",
+                                            "Tuerca",
+                                            "Arandela",
+                                            "Martillo",
+                                            "Destornillador",
+                                            "Llave inglesa",
+                                            "Alicate",
+                                            "Cinta métrica",
+                                            "Pintura acrílica",
+                                            "Brocha",
+                                            "Rodillo",
+                                            "Cable dúplex",
+                                            "Bombillo ahorrador",
+                                            "Interruptor",
+                                            "Tomacorriente",
+                                            "Tubería PVC",
+                                            "Codo sanitario",
+                                            "Grifo",
+                                            "Manguera",
+                                            "Cerradura",
+                                            "Candado",
+                                            "Bisagra",
+                                            "Clavo",
+                                            "Taladro percutor",
+                                            "Broca",
+                                            "Lija",
+                                            "Pegante",
+                                            "Silicona",
+                                            "Teja ondulada",
+                                            "Cemento gris",
+                                            "Baldosa cerámica",
+                                            "Carretilla",
+                                            "Pala",
+                                            "Azadón",
+                                            "Tijera de podar",
+                                            "Guante de carnaza",
+                                            "Casco de seguridad",
+                                            "Escalera tijera",
+                                            "Extensión eléctrica",
+                                            "Señal reflectiva"};
 const std::array<const char*, 32> kAttributes = {
-    "galvanizado", "de acero inoxidable", "para baño", "de 1/2\"", "3/4\" rosca fina", "cañón largo",
-    "blanco mate", "rojo óxido", "económico", "de máxima presión", "pequeño", "grande", "para jardín",
-    "& accesorios", "(pack x 12)", "; caja x 100", "{promoción}", "ref. C:\\bodega", "tamaño único",
-    "marca Ñapa", "color café", "línea pesada", "con niple", "uso rudo; garantía", "'importado'",
-    "de 2\" & 3\"", "calibre 12", "año 2021", "tipo pesado", "azul cielo", "con baterías", "señorial"};
+    "galvanizado",      "de acero inoxidable", "para baño",    "de 1/2\"",
+    "3/4\" rosca fina", "cañón largo",         "blanco mate",  "rojo óxido",
+    "económico",        "de máxima presión",   "pequeño",      "grande",
+    "para jardín",      "& accesorios",        "(pack x 12)",  "; caja x 100",
+    "{promoción}",      "ref. C:\\bodega",     "tamaño único", "marca Ñapa",
+    "color café",       "línea pesada",        "con niple",    "uso rudo; garantía",
+    "'importado'",      "de 2\" & 3\"",        "calibre 12",   "año 2021",
+    "tipo pesado",      "azul cielo",          "con baterías", "señorial"};
 const std::array<const char*, 6> kPrefixes = {"FER", "ELE", "PIN", "PLO", "HER", "JAR"};
 const std::array<const char*, 6> kUnits = {"UND", "CAJA", "GALON", "METRO", "PAR", "KG"};
 
@@ -99,26 +134,32 @@ const char* const kSchema[] = {
     "CREATE TABLE FORMATOS (TIDO_COD VARCHAR(3) NOT NULL, PREF_PRE VARCHAR(5) NOT NULL, "
     "FORM_NOMBRE VARCHAR(40), PRIMARY KEY (TIDO_COD, PREF_PRE))",
     "CREATE TABLE FORMATO_DATOS (TIDO_COD VARCHAR(3) NOT NULL, PREF_PRE VARCHAR(5) NOT NULL, "
-    "FODA_ITEM INTEGER NOT NULL, FODA_DATO VARCHAR(60), PRIMARY KEY (TIDO_COD, PREF_PRE, FODA_ITEM))",
+    "FODA_ITEM INTEGER NOT NULL, FODA_DATO VARCHAR(60), PRIMARY KEY (TIDO_COD, PREF_PRE, "
+    "FODA_ITEM))",
     "CREATE TABLE FORMATO_LINEAS (TIDO_COD VARCHAR(3) NOT NULL, PREF_PRE VARCHAR(5) NOT NULL, "
-    "FOLI_ITEM INTEGER NOT NULL, FOLI_TEXTO VARCHAR(100), PRIMARY KEY (TIDO_COD, PREF_PRE, FOLI_ITEM))",
+    "FOLI_ITEM INTEGER NOT NULL, FOLI_TEXTO VARCHAR(100), PRIMARY KEY (TIDO_COD, PREF_PRE, "
+    "FOLI_ITEM))",
     "CREATE TABLE SUCURSALES (SUCU_COD VARCHAR(3) NOT NULL PRIMARY KEY, SUCU_NOMBRE VARCHAR(40))",
-    "CREATE TABLE PRESUPUESTO_VENTAS_GRUPO (GRUP_COD VARCHAR(2) NOT NULL, PRVG_ANO SMALLINT NOT NULL, "
+    "CREATE TABLE PRESUPUESTO_VENTAS_GRUPO (GRUP_COD VARCHAR(2) NOT NULL, PRVG_ANO SMALLINT NOT "
+    "NULL, "
     "PRVG_VALOR NUMERIC(15,2), PRIMARY KEY (GRUP_COD, PRVG_ANO))",
     "CREATE TABLE GRUPO (GRUP_COD VARCHAR(3) NOT NULL PRIMARY KEY, GRUP_NOMBRE VARCHAR(40))",
     "CREATE TABLE SUBGRUPO (GRUP_COD VARCHAR(3) NOT NULL, SUBG_COD VARCHAR(3) NOT NULL, "
     "SUBG_NOMBRE VARCHAR(40), PRIMARY KEY (GRUP_COD, SUBG_COD))",
     "CREATE TABLE VENDEDORES (VEND_COD VARCHAR(5) NOT NULL PRIMARY KEY, VEND_NOMBRE VARCHAR(40))",
-    "CREATE TABLE NOTAS_DOCUMENTO (NODO_ID INTEGER NOT NULL PRIMARY KEY, NODO_TEXTO BLOB SUB_TYPE 0)",
+    "CREATE TABLE NOTAS_DOCUMENTO (NODO_ID INTEGER NOT NULL PRIMARY KEY, NODO_TEXTO BLOB SUB_TYPE "
+    "0)",
     "CREATE GENERATOR GEN_IDNOTADOC",
-    "CREATE PROCEDURE CAMBIE_IDNOTADOC RETURNS (ID INTEGER) AS BEGIN ID = GEN_ID(GEN_IDNOTADOC, 1); END",
+    "CREATE PROCEDURE CAMBIE_IDNOTADOC RETURNS (ID INTEGER) AS BEGIN ID = GEN_ID(GEN_IDNOTADOC, "
+    "1); END",
 };
 
 // Articles are generated by the server in one loop: the same codes and descriptions as
 // articleCode() and articleDescription() compute, without sending a statement per row.
 std::string decodeList(const std::string& expr, const std::vector<std::string>& items) {
     std::string out = "DECODE(" + expr;
-    for (size_t k = 0; k < items.size(); ++k) out += ", " + std::to_string(k) + ", " + sqlQuoted(items[k]);
+    for (size_t k = 0; k < items.size(); ++k)
+        out += ", " + std::to_string(k) + ", " + sqlQuoted(items[k]);
     return out + ")";
 }
 } // namespace
@@ -137,13 +178,15 @@ std::string DemoBuilder::cp1252(const std::string& utf8) {
             out += static_cast<char>(c);
             ++i;
         } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            const unsigned cp =
+                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
             out += static_cast<char>(cp < 0x100 ? cp : '?');
             i += 2;
         } else {
             out += '?';
             ++i;
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+                ++i;
         }
     }
     return out;
@@ -152,7 +195,8 @@ std::string DemoBuilder::cp1252(const std::string& utf8) {
 std::string DemoBuilder::articleCode(long i) {
     if (i == 0) return "123";
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%s%07ld", kPrefixes[static_cast<size_t>(i) % kPrefixes.size()], i);
+    std::snprintf(buf, sizeof buf, "%s%07ld", kPrefixes[static_cast<size_t>(i) % kPrefixes.size()],
+                  i);
     return buf;
 }
 
@@ -160,12 +204,14 @@ std::string DemoBuilder::articleDescription(long i) {
     // Fixed per article and cheap: built from the article number, converted once per piece.
     static const auto nouns = [] {
         std::array<std::string, kNouns.size()> a;
-        for (size_t k = 0; k < a.size(); ++k) a[k] = cp1252(kNouns[k]);
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = cp1252(kNouns[k]);
         return a;
     }();
     static const auto attrs = [] {
         std::array<std::string, kAttributes.size()> a;
-        for (size_t k = 0; k < a.size(); ++k) a[k] = cp1252(kAttributes[k]);
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = cp1252(kAttributes[k]);
         return a;
     }();
     const size_t n = static_cast<size_t>(i);
@@ -175,8 +221,8 @@ std::string DemoBuilder::articleDescription(long i) {
     return d;
 }
 
-void DemoBuilder::createCompanyDatabase(const std::string& location, long articulos, const std::string& user,
-                                        const std::string& password) {
+void DemoBuilder::createCompanyDatabase(const std::string& location, long articulos,
+                                        const std::string& user, const std::string& password) {
     std::string local;
     if (hasHostPrefix(location, &local))
         makeServerDirectory(fs::path(local).parent_path());
@@ -191,52 +237,72 @@ void DemoBuilder::createCompanyDatabase(const std::string& location, long articu
     FirebirdDriver db;
     // Built in one go and then closed: a crash while building only means building again.
     db.createDatabase(o, /*forcedWrites=*/false);
-    for (const char* ddl : kSchema) run(db, ddl);
+    for (const char* ddl : kSchema)
+        run(db, ddl);
 
     db.startTransaction();
     std::vector<std::string> nouns, attrs, prefixes, units;
-    for (const char* n : kNouns) nouns.push_back(cp1252(n));
-    for (const char* a : kAttributes) attrs.push_back(cp1252(a));
+    for (const char* n : kNouns)
+        nouns.push_back(cp1252(n));
+    for (const char* a : kAttributes)
+        attrs.push_back(cp1252(a));
     prefixes.assign(kPrefixes.begin(), kPrefixes.end());
     units.assign(kUnits.begin(), kUnits.end());
     const std::string loop =
         "EXECUTE BLOCK AS\n"
         "DECLARE N INTEGER = 0; DECLARE C VARCHAR(15); DECLARE D VARCHAR(200);\n"
         "BEGIN\n"
-        "WHILE (N < " + std::to_string(articulos) + ") DO BEGIN\n"
-        "  C = IIF(N = 0, '123', " + decodeList("MOD(N, 6)", prefixes) + " || LPAD(N, 7, '0'));\n"
-        "  D = " + decodeList("MOD(N * 7, 40)", nouns) + " || ' ' || " + decodeList("MOD(N / 3, 32)", attrs) + ";\n"
-        "  IF (MOD(N, 4) = 1) THEN D = D || ' ' || " + decodeList("MOD(N * 5 + 11, 32)", attrs) + ";\n"
-        "  INSERT INTO ARTICULO (ARTI_COD, GRUP_COD, SUBG_COD, ARTI_DES, ARTI_DESVAR, ARTI_TIPO, ARTI_EXIST,\n"
-        "    ARTI_FECHA, ARTI_UNIDAD, ARTI_PRECIO, ARTI_PESO, ARTI_FOTO, TAIV_COD, ARTI_CLASE, ARTI_CICLO,\n"
+        "WHILE (N < " +
+        std::to_string(articulos) +
+        ") DO BEGIN\n"
+        "  C = IIF(N = 0, '123', " +
+        decodeList("MOD(N, 6)", prefixes) +
+        " || LPAD(N, 7, '0'));\n"
+        "  D = " +
+        decodeList("MOD(N * 7, 40)", nouns) + " || ' ' || " + decodeList("MOD(N / 3, 32)", attrs) +
+        ";\n"
+        "  IF (MOD(N, 4) = 1) THEN D = D || ' ' || " +
+        decodeList("MOD(N * 5 + 11, 32)", attrs) +
+        ";\n"
+        "  INSERT INTO ARTICULO (ARTI_COD, GRUP_COD, SUBG_COD, ARTI_DES, ARTI_DESVAR, ARTI_TIPO, "
+        "ARTI_EXIST,\n"
+        "    ARTI_FECHA, ARTI_UNIDAD, ARTI_PRECIO, ARTI_PESO, ARTI_FOTO, TAIV_COD, ARTI_CLASE, "
+        "ARTI_CICLO,\n"
         "    ARTI_DESCORTA, ARTI_MERMA)\n"
         "  VALUES (:C, LEFT(:C, 2), '00' || MOD(:N, 10), LEFT(:D, 60), 'N', 'P', 'S',\n"
-        "    DATEADD(MOD(:N, 3650) DAY TO DATE '2012-01-01'), " + decodeList("MOD(:N, 6)", units) + ",\n"
-        "    500 + MOD(CAST(:N AS BIGINT) * 37, 200000) + MOD(:N * 13, 100) * 0.01, MOD(:N, 997) * 0.0125,\n"
-        "    IIF(MOD(:N, 10) = 9, X'FFD8FFE000104A464946000101FFD9', NULL), MOD(:N, 3) + 1, 'A', MOD(:N, 12),\n"
+        "    DATEADD(MOD(:N, 3650) DAY TO DATE '2012-01-01'), " +
+        decodeList("MOD(:N, 6)", units) +
+        ",\n"
+        "    500 + MOD(CAST(:N AS BIGINT) * 37, 200000) + MOD(:N * 13, 100) * 0.01, MOD(:N, 997) * "
+        "0.0125,\n"
+        "    IIF(MOD(:N, 10) = 9, X'FFD8FFE000104A464946000101FFD9', NULL), MOD(:N, 3) + 1, 'A', "
+        "MOD(:N, 12),\n"
         "    LEFT(:D, 30), MOD(:N, 50) * 0.0005);\n"
         "  N = N + 1;\n"
         "END\n"
         "END";
     run(db, loop);
 
-    const std::string conf = cp1252(
-        "EXECUTE BLOCK AS BEGIN\n"
-        "INSERT INTO CONFIGURACION VALUES ('GENERAL', 'EMPRESA', 'NOMBRE', 'Ferretería El Tornillo Feliz S.A.S.');\n"
-        "INSERT INTO CONFIGURACION VALUES ('GENERAL', 'EMPRESA', 'NIT', '900123456');\n"
-        "INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'GENERAL', 'DECIMALES', '2');\n"
-        "INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'IMAGENES', 'CARPETA', 'C:\\imágenes\\artículos');\n"
-        "INSERT INTO CONFIGURACION VALUES ('VENTAS', 'FACTURA', 'PREFIJO', 'FV');\n"
-        "INSERT INTO CONFIGURACION VALUES ('VENTAS', 'FACTURA', 'NOTA', NULL);\n"
-        "INSERT INTO GRUPO VALUES ('FE', 'Ferretería');\n"
-        "INSERT INTO GRUPO VALUES ('EL', 'Eléctricos');\n"
-        "INSERT INTO SUBGRUPO VALUES ('FE', '001', 'Tornillería');\n"
-        "END");
+    const std::string conf =
+        cp1252("EXECUTE BLOCK AS BEGIN\n"
+               "INSERT INTO CONFIGURACION VALUES ('GENERAL', 'EMPRESA', 'NOMBRE', 'Ferretería El "
+               "Tornillo Feliz S.A.S.');\n"
+               "INSERT INTO CONFIGURACION VALUES ('GENERAL', 'EMPRESA', 'NIT', '900123456');\n"
+               "INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'GENERAL', 'DECIMALES', '2');\n"
+               "INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'IMAGENES', 'CARPETA', "
+               "'C:\\imágenes\\artículos');\n"
+               "INSERT INTO CONFIGURACION VALUES ('VENTAS', 'FACTURA', 'PREFIJO', 'FV');\n"
+               "INSERT INTO CONFIGURACION VALUES ('VENTAS', 'FACTURA', 'NOTA', NULL);\n"
+               "INSERT INTO GRUPO VALUES ('FE', 'Ferretería');\n"
+               "INSERT INTO GRUPO VALUES ('EL', 'Eléctricos');\n"
+               "INSERT INTO SUBGRUPO VALUES ('FE', '001', 'Tornillería');\n"
+               "END");
     run(db, conf);
     if (articulos > 3) {
         // One article already has its first picture: importing its file again is refused.
-        auto stmt = db.prepare("INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN, FTAR_NOMBRE) "
-                               "VALUES (?, 1, ?, ?)");
+        auto stmt =
+            db.prepare("INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN, FTAR_NOMBRE) "
+                       "VALUES (?, 1, ?, ?)");
         stmt->execute({TValue(articleCode(3)), TValue(TBlob{std::string("\xFF\xD8\xFF\xD9", 4)}),
                        TValue(std::string("existente.jpg"))});
         stmt->close();
@@ -278,7 +344,8 @@ void DemoBuilder::writeImages() {
         p.setPen(Qt::NoPen);
         for (int k = 0; k < 6; ++k) {
             p.setBrush(QColor::fromHsv(static_cast<int>((h / (k + 2)) % 360), 200, 160));
-            p.drawEllipse(static_cast<int>((h >> k) % 120), static_cast<int>((h >> (k + 3)) % 80), 40, 40);
+            p.drawEllipse(static_cast<int>((h >> k) % 120), static_cast<int>((h >> (k + 3)) % 80),
+                          40, 40);
         }
         return img;
     };
@@ -299,8 +366,8 @@ void DemoBuilder::writeImages() {
     save("ZZZ999.bmp", "ZZZ999", 0);
     save("ABCDEFGHIJKLMNOP.jpg", "ABCDEFGHIJKLMNOP", 0); // stem of 16 characters
     save("123.jpg", "123", 0);
-    save("123.JPG", "123", 1);                             // upper-case extension
-    save("123.foto.jpg", "123", 2);                        // stem ends at the first dot
+    save("123.JPG", "123", 1);      // upper-case extension
+    save("123.foto.jpg", "123", 2); // stem ends at the first dot
     if (n > 5) save(articleCode(5) + ".JPG", articleCode(5), 3);
     if (n > 3) save(articleCode(3) + ".jpg", articleCode(3), 4); // already has picture item 1
     fs::create_directories(imagenes() / "carpeta.jpg");

@@ -6,17 +6,17 @@
 #include <string>
 
 struct DemoOptions {
-    std::filesystem::path destino;      // DIR: gets instalacion/, registro/, imagenes/
+    std::filesystem::path destino; // DIR: gets instalacion/, registro/, imagenes/
     long articulos = 300;
-    int archivos = 40;                  // image files named after articles
-    std::string servidorRoot;           // default DIR/servidor; "host:/path" builds through a server
+    int archivos = 40;        // image files named after articles
+    std::string servidorRoot; // default DIR/servidor; "host:/path" builds through a server
     std::string user = "SYSDBA";
     std::string password = "masterkey"; // checked only through a server
     bool imagenes = true;
 };
 
 class DemoBuilder {
-public:
+  public:
     explicit DemoBuilder(DemoOptions options);
 
     void build(std::ostream* log = nullptr);
@@ -36,12 +36,12 @@ public:
 
     // Creates the company database at `location` (plain path embedded, "host:/path" through a
     // server) with its tables and `articulos` articles.
-    static void createCompanyDatabase(const std::string& location, long articulos, const std::string& user,
-                                      const std::string& password);
+    static void createCompanyDatabase(const std::string& location, long articulos,
+                                      const std::string& user, const std::string& password);
     // Converts the UTF-8 text of this source to the suite's Windows-1252 bytes.
     static std::string cp1252(const std::string& utf8);
 
-private:
+  private:
     void writeImages();
 
     DemoOptions o_;

@@ -14,14 +14,16 @@ namespace {
 fs::path makeTempDir(const fs::path& parent) {
     fs::create_directories(parent);
     std::string templ = (parent / "demo-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("No se pudo crear la carpeta temporal en " + parent.string());
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("No se pudo crear la carpeta temporal en " + parent.string());
     return templ;
 }
 } // namespace
 
 void DemoDatabase::ensureLockDirectory() {
     if (std::getenv("FIREBIRD_LOCK")) return;
-    const fs::path lock = fs::temp_directory_path() / ("impimagenes-lock-" + std::to_string(getuid()));
+    const fs::path lock =
+        fs::temp_directory_path() / ("impimagenes-lock-" + std::to_string(getuid()));
     fs::create_directories(lock);
     setenv("FIREBIRD_LOCK", lock.c_str(), 1);
 }
@@ -52,7 +54,8 @@ DemoDatabase::DemoDatabase(long articulos, int archivos, Mode mode) {
         // The server opens only files under its own writable folder.
         serverDir_ = makeTempDir("/var/tmp/impimagenes-fb");
         const char* host = std::getenv("FB_SERVER");
-        o.servidorRoot = std::string(host && *host ? host : "127.0.0.1") + ":" + serverDir_.string();
+        o.servidorRoot =
+            std::string(host && *host ? host : "127.0.0.1") + ":" + serverDir_.string();
     }
     builder_ = new DemoBuilder(o);
     try {

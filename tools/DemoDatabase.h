@@ -16,7 +16,7 @@
 class TSQLConnection;
 
 class DemoDatabase {
-public:
+  public:
     enum Mode { Embedded, Server };
 
     explicit DemoDatabase(long articulos = 200, int archivos = 0, Mode mode = Embedded);
@@ -40,7 +40,7 @@ public:
     // FIREBIRD_LOCK set to a private folder when the environment has none (embedded use).
     static void ensureLockDirectory();
 
-private:
+  private:
     std::filesystem::path dir_;
     std::filesystem::path serverDir_;
     DemoBuilder* builder_ = nullptr;

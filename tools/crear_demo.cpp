@@ -11,7 +11,8 @@
 
 namespace {
 int usage() {
-    std::cerr << "uso: crear_demo --destino DIR [--articulos N] [--archivos M] [--servidor-root ROOT]\n";
+    std::cerr
+        << "uso: crear_demo --destino DIR [--articulos N] [--archivos M] [--servidor-root ROOT]\n";
     return 2;
 }
 
@@ -56,9 +57,10 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         DemoBuilder builder(o);
         builder.build(&std::cout);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::cout << "Instalación de demostración creada en " << builder.instalacion().string() << " ("
-                  << s << " s)\n"
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::cout << "Instalación de demostración creada en " << builder.instalacion().string()
+                  << " (" << s << " s)\n"
                   << "Registro: VELARIX_REGISTRO=" << builder.registro().string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "No se pudo crear la demostración: " << e.what() << "\n";

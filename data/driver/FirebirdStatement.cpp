@@ -106,7 +106,8 @@ struct FirebirdStatementState {
             check();
             if (info[0] == isc_info_blob_total_length) {
                 const int len = isc_portable_integer(info + 1, 2);
-                bytes.reserve(static_cast<size_t>(isc_portable_integer(info + 3, static_cast<short>(len))));
+                bytes.reserve(
+                    static_cast<size_t>(isc_portable_integer(info + 3, static_cast<short>(len))));
             }
             std::vector<char> seg(kMaxSegment);
             for (;;) {
@@ -140,7 +141,8 @@ struct FirebirdStatementState {
         IBlob* blob = a->att->createBlob(&st, tra, &id, 0, nullptr);
         check();
         for (size_t pos = 0; pos < bytes.size(); pos += kMaxSegment) {
-            const unsigned n = static_cast<unsigned>(std::min<size_t>(kMaxSegment, bytes.size() - pos));
+            const unsigned n =
+                static_cast<unsigned>(std::min<size_t>(kMaxSegment, bytes.size() - pos));
             blob->putSegment(&st, n, bytes.data() + pos);
             if (st.getState() & IStatus::STATE_ERRORS) {
                 CheckStatusWrapper s2(a->master->getStatus());
@@ -241,7 +243,9 @@ struct FirebirdStatementState {
         cached.assign(n, 0);
     }
 
-    bool isNull(int col) const { return *reinterpret_cast<const short*>(&outBuf[out[col].nullOffset]) != 0; }
+    bool isNull(int col) const {
+        return *reinterpret_cast<const short*>(&outBuf[out[col].nullOffset]) != 0;
+    }
 };
 
 FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& sql)
@@ -256,8 +260,9 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
             s.ownTra = fbdriver::startTransaction(*s.a);
             s.tra = s.ownTra;
         }
-        s.stmt = s.a->att->prepare(&s.st, s.tra, 0, sql.c_str(), static_cast<unsigned>(s.a->dialect),
-                                   IStatement::PREPARE_PREFETCH_METADATA);
+        s.stmt =
+            s.a->att->prepare(&s.st, s.tra, 0, sql.c_str(), static_cast<unsigned>(s.a->dialect),
+                              IStatement::PREPARE_PREFETCH_METADATA);
         s.check();
         s.type = s.stmt->getType(&s.st);
         s.inMeta = s.stmt->getInputMetadata(&s.st);
@@ -280,7 +285,9 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
     }
 }
 
-FirebirdStatement::~FirebirdStatement() { st_->freeAll(); }
+FirebirdStatement::~FirebirdStatement() {
+    st_->freeAll();
+}
 
 int FirebirdStatement::paramCount() const {
     st_->st.init();
@@ -292,7 +299,9 @@ bool FirebirdStatement::returnsRows() const {
     return st_->type == isc_info_sql_stmt_select || st_->type == isc_info_sql_stmt_select_for_upd;
 }
 
-const std::vector<TColumnDesc>& FirebirdStatement::columns() const { return st_->cols; }
+const std::vector<TColumnDesc>& FirebirdStatement::columns() const {
+    return st_->cols;
+}
 
 std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
     FirebirdStatementState& s = *st_;
@@ -321,9 +330,11 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
                 } else {
                     if (bytes.size() > kMaxVarchar) raiseDriverError("Parameter value too long");
                     b->setType(&s.st, i, SQL_VARYING);
-                    b->setLength(&s.st, i, std::max<unsigned>(1, static_cast<unsigned>(bytes.size())));
+                    b->setLength(&s.st, i,
+                                 std::max<unsigned>(1, static_cast<unsigned>(bytes.size())));
                     b->setScale(&s.st, i, 0);
-                    if (described != SQL_VARYING && described != SQL_TEXT) b->setCharSet(&s.st, i, 0);
+                    if (described != SQL_VARYING && described != SQL_TEXT)
+                        b->setCharSet(&s.st, i, 0);
                 }
             } else if (v.isInteger()) {
                 b->setType(&s.st, i, SQL_LONG);
@@ -424,7 +435,9 @@ bool FirebirdStatement::next() {
     return true;
 }
 
-bool FirebirdStatement::isNull(int col) const { return st_->isNull(col); }
+bool FirebirdStatement::isNull(int col) const {
+    return st_->isNull(col);
+}
 
 std::string_view FirebirdStatement::text(int col) const {
     const FirebirdStatementState& s = *st_;
@@ -490,13 +503,25 @@ const TValue& FirebirdStatement::value(int col) {
     if (!s.cached[col]) {
         switch (s.cols[col].type) {
         case TFieldType::ftString:
-        case TFieldType::ftFixedChar: s.cache[col] = TValue(std::string(text(col))); break;
+        case TFieldType::ftFixedChar:
+            s.cache[col] = TValue(std::string(text(col)));
+            break;
         case TFieldType::ftSmallint:
-        case TFieldType::ftInteger: s.cache[col] = TValue(integer(col)); break;
-        case TFieldType::ftBCD: s.cache[col] = TValue(decimal(col)); break;
-        case TFieldType::ftDate: s.cache[col] = TValue(date(col)); break;
-        case TFieldType::ftBlob: s.cache[col] = TValue(blob(col)); break;
-        case TFieldType::ftUnknown: s.cache[col] = TValue(); break;
+        case TFieldType::ftInteger:
+            s.cache[col] = TValue(integer(col));
+            break;
+        case TFieldType::ftBCD:
+            s.cache[col] = TValue(decimal(col));
+            break;
+        case TFieldType::ftDate:
+            s.cache[col] = TValue(date(col));
+            break;
+        case TFieldType::ftBlob:
+            s.cache[col] = TValue(blob(col));
+            break;
+        case TFieldType::ftUnknown:
+            s.cache[col] = TValue();
+            break;
         }
         s.cached[col] = 1;
     }

@@ -15,7 +15,7 @@ class FirebirdDriver;
 struct FirebirdStatementState; // client handles and buffers, private to the driver
 
 class FirebirdStatement {
-public:
+  public:
     FirebirdStatement(FirebirdDriver& driver, const std::string& sql);
     ~FirebirdStatement(); // closes the cursor and ends a transaction of its own
     FirebirdStatement(const FirebirdStatement&) = delete;
@@ -45,6 +45,6 @@ public:
 
     void close(); // closes the cursor and ends a transaction of its own
 
-private:
+  private:
     std::unique_ptr<FirebirdStatementState> st_;
 };

@@ -1,7 +1,7 @@
 // The driver against a real embedded database: types both ways, parameters, rows affected,
 // transactions and the texts of its failures.
-#include "DemoDatabase.h"
 #include "FirebirdDriver.h"
+#include "DemoDatabase.h"
 #include "driver/FirebirdStatement.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace {
 class FirebirdDriverTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { demo_ = new DemoDatabase(20); }
     static void TearDownTestSuite() {
         delete demo_;
@@ -46,15 +46,20 @@ protected:
 DemoDatabase* FirebirdDriverTest::demo_ = nullptr;
 
 TEST_F(FirebirdDriverTest, TypesRoundTripThroughParametersAndCursor) {
-    exec("recreate table TIPOS (K INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20), C CHAR(5), S SMALLINT, "
+    exec("recreate table TIPOS (K INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20), C CHAR(5), S "
+         "SMALLINT, "
          "D DATE, N2 NUMERIC(15,2), N4 NUMERIC(15,4), B BLOB SUB_TYPE 0)");
     // Every byte value, over several blob segments.
     std::string bytes;
-    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7) & 0xFF);
-    const std::string accented = "Ca\xF1" "er\xED" "a \"x\";&{}\\"; // Windows-1252 bytes
+    for (int i = 0; i < 200000; ++i)
+        bytes += static_cast<char>((i * 7) & 0xFF);
+    const std::string accented = "Ca\xF1"
+                                 "er\xED"
+                                 "a \"x\";&{}\\"; // Windows-1252 bytes
     exec("insert into TIPOS values (?, ?, ?, ?, ?, ?, ?, ?)",
-         {TValue(1), TValue(accented), TValue("ab"), TValue(-32768), TValue(TDate::fromYmd(2021, 2, 28)),
-          TValue(TDecimal{-123456789012345, 2}), TValue(TDecimal{12345, 4}), TValue(TBlob{bytes})});
+         {TValue(1), TValue(accented), TValue("ab"), TValue(-32768),
+          TValue(TDate::fromYmd(2021, 2, 28)), TValue(TDecimal{-123456789012345, 2}),
+          TValue(TDecimal{12345, 4}), TValue(TBlob{bytes})});
     exec("insert into TIPOS (K) values (?)", {TValue(2)});
 
     auto st = db_.prepare("select K, V, C, S, D, N2, N4, B from TIPOS order by K");
@@ -68,10 +73,14 @@ TEST_F(FirebirdDriverTest, TypesRoundTripThroughParametersAndCursor) {
         bool required;
     };
     const Expect expected[] = {
-        {"K", TFieldType::ftInteger, 0, 0, 0, true},     {"V", TFieldType::ftString, 20, 0, 0, false},
-        {"C", TFieldType::ftFixedChar, 5, 0, 0, false},  {"S", TFieldType::ftSmallint, 0, 0, 0, false},
-        {"D", TFieldType::ftDate, 0, 0, 0, false},       {"N2", TFieldType::ftBCD, 0, 15, 2, false},
-        {"N4", TFieldType::ftBCD, 0, 15, 4, false},      {"B", TFieldType::ftBlob, 0, 0, 0, false},
+        {"K", TFieldType::ftInteger, 0, 0, 0, true},
+        {"V", TFieldType::ftString, 20, 0, 0, false},
+        {"C", TFieldType::ftFixedChar, 5, 0, 0, false},
+        {"S", TFieldType::ftSmallint, 0, 0, 0, false},
+        {"D", TFieldType::ftDate, 0, 0, 0, false},
+        {"N2", TFieldType::ftBCD, 0, 15, 2, false},
+        {"N4", TFieldType::ftBCD, 0, 15, 4, false},
+        {"B", TFieldType::ftBlob, 0, 0, 0, false},
     };
     for (size_t i = 0; i < c.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
@@ -116,9 +125,12 @@ TEST_F(FirebirdDriverTest, ServerConvertsParameterValuesAndRefusesOverflow) {
     EXPECT_EQ(st->value(2).asBlob().bytes, "texto");
     st->close();
 
-    const std::string e = errorOf([&] { exec("insert into CONV (V) values (?)", {TValue("abcd")}); });
+    const std::string e =
+        errorOf([&] { exec("insert into CONV (V) values (?)", {TValue("abcd")}); });
     EXPECT_EQ(e.rfind("SQL Server Error: Dynamic SQL Error\n", 0), 0u) << e;
-    EXPECT_NE(e.find("-arithmetic exception, numeric overflow, or string truncation"), std::string::npos) << e;
+    EXPECT_NE(e.find("-arithmetic exception, numeric overflow, or string truncation"),
+              std::string::npos)
+        << e;
     EXPECT_EQ(errorOf([&] { exec("insert into CONV (I) values (?)", {}); }),
               "Driver Error: Parameter count mismatch");
 }
@@ -164,12 +176,15 @@ TEST_F(FirebirdDriverTest, RowsAffectedAndTransactions) {
 
 TEST_F(FirebirdDriverTest, ErrorTextsCarryTheServersStatus) {
     const std::string syntax = errorOf([&] { db_.prepare("selec 1 from rdb$database"); });
-    EXPECT_EQ(syntax, "SQL Server Error: Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 1\n-selec");
+    EXPECT_EQ(syntax, "SQL Server Error: Dynamic SQL Error\n-SQL error code = -104\n-Token unknown "
+                      "- line 1, column 1\n-selec");
 
     const std::string dup = errorOf([&] {
-        exec("insert into FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM) values (?, 1)", {TValue(DemoBuilder::articleCode(3))});
+        exec("insert into FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM) values (?, 1)",
+             {TValue(DemoBuilder::articleCode(3))});
     });
-    EXPECT_NE(dup.find("SQL Server Error: violation of PRIMARY or UNIQUE KEY constraint \"PK_FOTOS_ARTICULO\" on table "
+    EXPECT_NE(dup.find("SQL Server Error: violation of PRIMARY or UNIQUE KEY constraint "
+                       "\"PK_FOTOS_ARTICULO\" on table "
                        "\"FOTOS_ARTICULO\""),
               std::string::npos)
         << dup;
@@ -178,15 +193,18 @@ TEST_F(FirebirdDriverTest, ErrorTextsCarryTheServersStatus) {
     TDriverOptions o = opts_;
     o.database = (demo_->dir() / "no-existe.fdb").string();
     const std::string e = errorOf([&] { missing.connect(o); });
-    EXPECT_EQ(e.rfind("SQL Server Error: I/O error during \"open\" operation for file", 0), 0u) << e;
+    EXPECT_EQ(e.rfind("SQL Server Error: I/O error during \"open\" operation for file", 0), 0u)
+        << e;
     EXPECT_FALSE(missing.connected());
-    EXPECT_EQ(errorOf([&] { missing.prepare("select 1 from rdb$database"); }), "Driver Error: Not connected to a database");
+    EXPECT_EQ(errorOf([&] { missing.prepare("select 1 from rdb$database"); }),
+              "Driver Error: Not connected to a database");
 }
 
 TEST_F(FirebirdDriverTest, DialectQuoteAndPrimaryKey) {
     EXPECT_EQ(db_.databaseDialect(), 3);
     EXPECT_EQ(db_.quoteChar(), "\"");
-    EXPECT_EQ(db_.primaryKey("FOTOS_ARTICULO"), (std::vector<std::string>{"ARTI_COD", "FTAR_ITEM"}));
+    EXPECT_EQ(db_.primaryKey("FOTOS_ARTICULO"),
+              (std::vector<std::string>{"ARTI_COD", "FTAR_ITEM"}));
     EXPECT_EQ(db_.primaryKey("articulo"), (std::vector<std::string>{"ARTI_COD"}));
     EXPECT_TRUE(db_.primaryKey("NO_EXISTE").empty());
 }

@@ -13,11 +13,14 @@ TEST(ServerConnection, OpensThroughTheServerAndReportsAWrongPassword) {
 
     TSQLConnection c;
     demo.configure(c);
-    TSQLQuery q("QRepcliente", &c, "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod");
+    TSQLQuery q(
+        "QRepcliente", &c,
+        "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod");
     q.open();
     EXPECT_TRUE(c.connected());
     int rows = 0;
-    while (q.next()) ++rows;
+    while (q.next())
+        ++rows;
     EXPECT_EQ(rows, 25 - 2); // articles 9 and 19 have a picture
     c.close();
 
@@ -26,8 +29,10 @@ TEST(ServerConnection, OpensThroughTheServerAndReportsAWrongPassword) {
         c.open();
         FAIL() << "opened with a wrong password";
     } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "SQL Server Error: Your user name and password are not defined. Ask your database "
-                               "administrator to set up a Firebird login.");
+        EXPECT_STREQ(
+            e.what(),
+            "SQL Server Error: Your user name and password are not defined. Ask your database "
+            "administrator to set up a Firebird login.");
     }
     EXPECT_FALSE(c.connected());
 }

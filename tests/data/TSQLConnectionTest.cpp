@@ -1,6 +1,6 @@
 // The connection's parameter list and what opening, closing and transactions do with it.
-#include "DemoDatabase.h"
 #include "TSQLConnection.h"
+#include "DemoDatabase.h"
 #include "TSQLQuery.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +67,14 @@ TEST(TSQLConnectionParams, DriverOptionsFollowTheParameterMeanings) {
         {"CommitRetain", " true ", [](auto& x) { return x.commitRetain; }},
         {"CommitRetain", "yes", [](auto& x) { return !x.commitRetain; }},
         {"WaitOnLocks", "False", [](auto& x) { return !x.waitOnLocks; }},
-        {"Interbase TransIsolation", "RepeatableRead", [](auto& x) { return x.isolation == TTransIsolation::RepeatableRead; }},
-        {"interbase transisolation", "DIRTYREAD", [](auto& x) { return x.isolation == TTransIsolation::DirtyRead; }},
-        {"Interbase TransIsolation", "Serializable", [](auto& x) { return x.isolation == TTransIsolation::ReadCommitted; }},
-        {"Database", "  /datos/001/velarix.fdb  ", [](auto& x) { return x.database == "/datos/001/velarix.fdb"; }},
+        {"Interbase TransIsolation", "RepeatableRead",
+         [](auto& x) { return x.isolation == TTransIsolation::RepeatableRead; }},
+        {"interbase transisolation", "DIRTYREAD",
+         [](auto& x) { return x.isolation == TTransIsolation::DirtyRead; }},
+        {"Interbase TransIsolation", "Serializable",
+         [](auto& x) { return x.isolation == TTransIsolation::ReadCommitted; }},
+        {"Database", "  /datos/001/velarix.fdb  ",
+         [](auto& x) { return x.database == "/datos/001/velarix.fdb"; }},
         {"ServerCharSet", "WIN1252", [](auto& x) { return x.charSet == "WIN1252"; }},
         {"SQLDialect", "1", [](auto& x) { return x.dialect == 1; }},
     };
@@ -87,7 +91,7 @@ TEST(TSQLConnectionParams, DriverOptionsFollowTheParameterMeanings) {
 }
 
 class TSQLConnectionTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { demo_ = new DemoDatabase(30); }
     static void TearDownTestSuite() {
         delete demo_;

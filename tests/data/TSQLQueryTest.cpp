@@ -1,14 +1,14 @@
 // Queries: parameters read from the text, binding by name, the article row's column types, and
 // what the resolver asks of a query (table name, key fields, statements with rows affected).
+#include "TSQLQuery.h"
 #include "DemoDatabase.h"
 #include "TSQLConnection.h"
-#include "TSQLQuery.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 class TSQLQueryTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { demo_ = new DemoDatabase(50); }
     static void TearDownTestSuite() {
         delete demo_;
@@ -46,7 +46,8 @@ TEST(TSQLQueryText, ParametersFollowTheText) {
 TEST(TSQLQueryText, TableNameForTheResolver) {
     const std::pair<const char*, const char*> cases[] = {
         {"SELECT * FROM FOTOS_ARTICULO WHERE ARTI_COD = :COD", "FOTOS_ARTICULO"},
-        {"select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod", "articulo"},
+        {"select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod",
+         "articulo"},
         {"select * from esquema.tabla;", "esquema.tabla"},
         {"select * from esquema . tabla", "esquema.tabla"},
         {"select * from \"Mi Tabla\" where x = 1", "\"Mi Tabla\""},
@@ -75,30 +76,54 @@ TEST_F(TSQLQueryTest, ArticleRowHasTheColumnsTheRecordSetDeclares) {
     };
     using F = TFieldType;
     const Col expected[] = {
-        {"ARTI_COD", F::ftString, 15, 0, true},     {"GRUP_COD", F::ftString, 2, 0, false},
-        {"SUBG_COD", F::ftString, 3, 0, false},     {"MARC_COD", F::ftString, 3, 0, false},
-        {"ARTI_DES", F::ftString, 60, 0, true},     {"ARTI_DESVAR", F::ftFixedChar, 1, 0, true},
-        {"ARTI_TIPO", F::ftFixedChar, 1, 0, true},  {"ARTI_EXIST", F::ftFixedChar, 1, 0, true},
-        {"ARTI_FECHA", F::ftDate, 0, 0, false},     {"ARTI_UNIDAD", F::ftString, 8, 0, true},
-        {"ARTI_PRECIO", F::ftBCD, 0, 2, false},     {"ARTI_CONSUMO", F::ftBCD, 0, 2, false},
-        {"ARTI_IMPOTRO", F::ftBCD, 0, 2, false},    {"ARTI_PESO", F::ftBCD, 0, 4, false},
-        {"ARTI_ANCHO", F::ftBCD, 0, 4, false},      {"ARTI_ALTO", F::ftBCD, 0, 4, false},
-        {"ARTI_LARGO", F::ftBCD, 0, 4, false},      {"ARTI_OBS", F::ftBlob, 0, 0, false},
-        {"ARTI_FOTO", F::ftBlob, 0, 0, false},      {"ARTI_MAX", F::ftBCD, 0, 4, false},
-        {"ARTI_MIN", F::ftBCD, 0, 4, false},        {"ARTI_DIAS", F::ftInteger, 0, 0, false},
-        {"ESAR_COD", F::ftFixedChar, 1, 0, false},  {"ARTI_USUARIO", F::ftString, 10, 0, false},
-        {"TAIV_COD", F::ftInteger, 0, 0, true},     {"ARTI_CLASE", F::ftFixedChar, 1, 0, false},
-        {"ARTI_DIANALIS", F::ftInteger, 0, 0, false}, {"ARTI_DESCORTA", F::ftString, 30, 0, false},
-        {"ARTI_PRODCANT", F::ftFixedChar, 1, 0, false}, {"ARTI_CICLO", F::ftSmallint, 0, 0, false},
-        {"ARTI_TIENDA", F::ftFixedChar, 1, 0, false}, {"ARTI_ENSAMBLE", F::ftFixedChar, 1, 0, false},
-        {"ARTI_VALORBONO", F::ftBCD, 0, 2, false},  {"ARTI_MERMA", F::ftBCD, 0, 4, false},
-        {"ARTI_SOBRANTE", F::ftString, 15, 0, false}, {"ARTI_PORCSOBR", F::ftBCD, 0, 4, false},
-        {"ARTI_REUSOB", F::ftFixedChar, 1, 0, false}, {"ARTI_ESPECIE", F::ftInteger, 0, 0, false},
-        {"ARTI_DEC2799", F::ftFixedChar, 1, 0, false}, {"ARTI_SOBTOT", F::ftFixedChar, 1, 0, false},
-        {"ARTI_PORCARAN", F::ftBCD, 0, 4, false},   {"ARTI_MERMAENT", F::ftFixedChar, 1, 0, false},
-        {"ARTI_MERMAPOR", F::ftBCD, 0, 4, false},   {"ARTI_TERCERO", F::ftFixedChar, 1, 0, false},
-        {"ARTI_INVIMA", F::ftString, 20, 0, false}, {"ARTI_INALC", F::ftBCD, 0, 4, false},
-        {"ARTI_DTOMAX", F::ftBCD, 0, 4, false},     {"ARTI_CUM", F::ftString, 15, 0, false},
+        {"ARTI_COD", F::ftString, 15, 0, true},
+        {"GRUP_COD", F::ftString, 2, 0, false},
+        {"SUBG_COD", F::ftString, 3, 0, false},
+        {"MARC_COD", F::ftString, 3, 0, false},
+        {"ARTI_DES", F::ftString, 60, 0, true},
+        {"ARTI_DESVAR", F::ftFixedChar, 1, 0, true},
+        {"ARTI_TIPO", F::ftFixedChar, 1, 0, true},
+        {"ARTI_EXIST", F::ftFixedChar, 1, 0, true},
+        {"ARTI_FECHA", F::ftDate, 0, 0, false},
+        {"ARTI_UNIDAD", F::ftString, 8, 0, true},
+        {"ARTI_PRECIO", F::ftBCD, 0, 2, false},
+        {"ARTI_CONSUMO", F::ftBCD, 0, 2, false},
+        {"ARTI_IMPOTRO", F::ftBCD, 0, 2, false},
+        {"ARTI_PESO", F::ftBCD, 0, 4, false},
+        {"ARTI_ANCHO", F::ftBCD, 0, 4, false},
+        {"ARTI_ALTO", F::ftBCD, 0, 4, false},
+        {"ARTI_LARGO", F::ftBCD, 0, 4, false},
+        {"ARTI_OBS", F::ftBlob, 0, 0, false},
+        {"ARTI_FOTO", F::ftBlob, 0, 0, false},
+        {"ARTI_MAX", F::ftBCD, 0, 4, false},
+        {"ARTI_MIN", F::ftBCD, 0, 4, false},
+        {"ARTI_DIAS", F::ftInteger, 0, 0, false},
+        {"ESAR_COD", F::ftFixedChar, 1, 0, false},
+        {"ARTI_USUARIO", F::ftString, 10, 0, false},
+        {"TAIV_COD", F::ftInteger, 0, 0, true},
+        {"ARTI_CLASE", F::ftFixedChar, 1, 0, false},
+        {"ARTI_DIANALIS", F::ftInteger, 0, 0, false},
+        {"ARTI_DESCORTA", F::ftString, 30, 0, false},
+        {"ARTI_PRODCANT", F::ftFixedChar, 1, 0, false},
+        {"ARTI_CICLO", F::ftSmallint, 0, 0, false},
+        {"ARTI_TIENDA", F::ftFixedChar, 1, 0, false},
+        {"ARTI_ENSAMBLE", F::ftFixedChar, 1, 0, false},
+        {"ARTI_VALORBONO", F::ftBCD, 0, 2, false},
+        {"ARTI_MERMA", F::ftBCD, 0, 4, false},
+        {"ARTI_SOBRANTE", F::ftString, 15, 0, false},
+        {"ARTI_PORCSOBR", F::ftBCD, 0, 4, false},
+        {"ARTI_REUSOB", F::ftFixedChar, 1, 0, false},
+        {"ARTI_ESPECIE", F::ftInteger, 0, 0, false},
+        {"ARTI_DEC2799", F::ftFixedChar, 1, 0, false},
+        {"ARTI_SOBTOT", F::ftFixedChar, 1, 0, false},
+        {"ARTI_PORCARAN", F::ftBCD, 0, 4, false},
+        {"ARTI_MERMAENT", F::ftFixedChar, 1, 0, false},
+        {"ARTI_MERMAPOR", F::ftBCD, 0, 4, false},
+        {"ARTI_TERCERO", F::ftFixedChar, 1, 0, false},
+        {"ARTI_INVIMA", F::ftString, 20, 0, false},
+        {"ARTI_INALC", F::ftBCD, 0, 4, false},
+        {"ARTI_DTOMAX", F::ftBCD, 0, 4, false},
+        {"ARTI_CUM", F::ftString, 15, 0, false},
     };
     ASSERT_EQ(q.fieldCount(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < q.fieldCount(); ++i) {
@@ -120,7 +145,8 @@ TEST_F(TSQLQueryTest, ArticleRowHasTheColumnsTheRecordSetDeclares) {
 }
 
 TEST_F(TSQLQueryTest, RepeatedMarkerBindsTheSameValueAndNewParamsClose) {
-    TSQLQuery q("Q", &c_, "select count(*) from articulo where arti_cod = :COD or arti_sobrante = :COD");
+    TSQLQuery q("Q", &c_,
+                "select count(*) from articulo where arti_cod = :COD or arti_sobrante = :COD");
     q.Params.paramByName("COD").setAsString("123");
     q.open();
     ASSERT_TRUE(q.next());
@@ -167,8 +193,9 @@ TEST_F(TSQLQueryTest, WhatTheResolverNeeds) {
     p.add("ARTI_COD").setAsString(DemoBuilder::articleCode(1));
     p.add("FTAR_ITEM").setAsInteger(1);
     p.add("FTAR_IMAGEN", TFieldType::ftBlob).value = TValue(TBlob{image});
-    const std::string insert = "insert into \"FOTOS_ARTICULO\"\r\n  (\"ARTI_COD\", \"FTAR_ITEM\", \"FTAR_IMAGEN\")\r\n"
-                               "values\r\n  (?, ?, ?)\r\n";
+    const std::string insert =
+        "insert into \"FOTOS_ARTICULO\"\r\n  (\"ARTI_COD\", \"FTAR_ITEM\", \"FTAR_IMAGEN\")\r\n"
+        "values\r\n  (?, ?, ?)\r\n";
     EXPECT_FALSE(q.inTransaction());
     q.startTransaction();
     EXPECT_TRUE(q.inTransaction());

@@ -1,7 +1,7 @@
 // The data module: its components as created, the configuration lookup against the demo
 // company, and the check digit.
-#include "DemoDatabase.h"
 #include "Tfdm.h"
+#include "DemoDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,23 @@ std::string errorOf(const std::function<void()>& f) {
 
 TEST(TfdmDv, WorkedExamplesAndBadInput) {
     const std::pair<const char*, int> cases[] = {
-        {"123", 8}, {"0", 0}, {"4", 1}, {"5", 7}, {"", 0},
-        {"900123456", 8},        // 6·3+5·7+4·13+3·17+2·19+1·23+0·29+0·37+9·41 = 586, r = 3
-        {"800197268", 4},        // an identification number as printed with its check digit
-        {"999999999999999", 2},  // 15 digits, every weight: 9·529 = 4761, r = 9
+        {"123", 8},
+        {"0", 0},
+        {"4", 1},
+        {"5", 7},
+        {"", 0},
+        {"900123456", 8},       // 6·3+5·7+4·13+3·17+2·19+1·23+0·29+0·37+9·41 = 586, r = 3
+        {"800197268", 4},       // an identification number as printed with its check digit
+        {"999999999999999", 2}, // 15 digits, every weight: 9·529 = 4761, r = 9
     };
-    for (const auto& [text, digit] : cases) EXPECT_EQ(Tfdm::dv(text), digit) << text;
+    for (const auto& [text, digit] : cases)
+        EXPECT_EQ(Tfdm::dv(text), digit) << text;
     EXPECT_EQ(errorOf([] { Tfdm::dv("12a4"); }), "'a' is not a valid integer value");
     EXPECT_EQ(errorOf([] { Tfdm::dv("1 2"); }), "' ' is not a valid integer value");
     EXPECT_EQ(errorOf([] { Tfdm::dv("-5"); }), "'-' is not a valid integer value");
     EXPECT_EQ(errorOf([] { Tfdm::dv("1234567890123456"); }),
-              "El n\xFAmero '1234567890123456' tiene m\xE1s de 15 d\xEDgitos: no tiene d\xEDgito de verificaci\xF3n.");
+              "El n\xFAmero '1234567890123456' tiene m\xE1s de 15 d\xEDgitos: no tiene d\xEDgito "
+              "de verificaci\xF3n.");
 }
 
 TEST(TfdmCreation, ComponentsAsDescribedAndNothingOpen) {
@@ -78,7 +84,7 @@ TEST(TfdmCreation, ComponentsAsDescribedAndNothingOpen) {
 }
 
 class TfdmTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { demo_ = new DemoDatabase(10); }
     static void TearDownTestSuite() {
         delete demo_;
@@ -102,19 +108,21 @@ TEST_F(TfdmTest, ConfigurationLookup) {
     fdm_.cargue_configuracion();
     EXPECT_TRUE(fdm_.CConfiguracion.active());
     EXPECT_EQ(fdm_.CConfiguracion.recordCount(), 6);
-    EXPECT_TRUE(fdm_.CConfiguracion.eof()); // the last record is current
+    EXPECT_TRUE(fdm_.CConfiguracion.eof());     // the last record is current
     EXPECT_FALSE(fdm_.QConfiguracion.active()); // the provider closed the query it opened
 
     EXPECT_EQ(fdm_.configuracion("VENTAS", "FACTURA", "PREFIJO"), "FV");
-    EXPECT_EQ(fdm_.configuracion("GENERAL", "EMPRESA", "NOMBRE"), "Ferreter\xED" "a El Tornillo Feliz S.A.S.");
+    EXPECT_EQ(fdm_.configuracion("GENERAL", "EMPRESA", "NOMBRE"), "Ferreter\xED"
+                                                                  "a El Tornillo Feliz S.A.S.");
     EXPECT_EQ(fdm_.configuracion("VENTAS", "FACTURA", "NOTA"), ""); // null value
     EXPECT_TRUE(messages_.empty());
 
     // Another case of letters is another property.
     EXPECT_EQ(fdm_.configuracion("ventas", "factura", "prefijo"), "");
     EXPECT_EQ(fdm_.configuracion("VENTAS", "FACTURA", "SUFIJO"), "");
-    EXPECT_EQ(messages_, (std::vector<std::string>{"No se encontr\xF3 la configuraci\xF3n prefijo",
-                                                   "No se encontr\xF3 la configuraci\xF3n SUFIJO"}));
+    EXPECT_EQ(messages_,
+              (std::vector<std::string>{"No se encontr\xF3 la configuraci\xF3n prefijo",
+                                        "No se encontr\xF3 la configuraci\xF3n SUFIJO"}));
     // Loading again sees the table as it is now.
     TSQLQuery q("Q", &fdm_.Velarix);
     q.execSQL("insert into CONFIGURACION values ('A', 'B', 'C', 'D')", {});
