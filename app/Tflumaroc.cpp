@@ -7,9 +7,10 @@
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
 #include "TFolderDialog.h"
-#include "TSQLConnection.h"
+#include "Tfdm.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp1252.h"
+#include "platform/MessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,8 +98,7 @@ class Tflumaroc::KeyPreview : public QObject {
     Tflumaroc& window_;
 };
 
-Tflumaroc::Tflumaroc(TSQLConnection& velarix, QWidget* parent)
-    : QWidget(parent), velarix_(velarix) {
+Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm) {
     setObjectName(QStringLiteral("flumaroc"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial Narrow"),
@@ -108,7 +108,10 @@ Tflumaroc::Tflumaroc(TSQLConnection& velarix, QWidget* parent)
 
     importCommand_ = std::make_unique<ImportCommand>(*this);
     missingImagesCommand_ = std::make_unique<MissingImagesCommand>(*this);
-    velarix_.onBusy = BusyCursor::setBusy;
+    fdm_.Velarix.onBusy = BusyCursor::setBusy;
+    fdm_.onErrorMessage = [](const std::string& text) {
+        MessageBoxes::error(Cp1252::toQString(text));
+    };
 
     createControls();
     resize(clientWidth, clientHeight);
@@ -125,7 +128,8 @@ Tflumaroc::Tflumaroc(TSQLConnection& velarix, QWidget* parent)
 
 Tflumaroc::~Tflumaroc() {
     delete keyPreview_; // before the controls it looks at go
-    velarix_.onBusy = nullptr;
+    fdm_.Velarix.onBusy = nullptr;
+    fdm_.onErrorMessage = nullptr;
 }
 
 void Tflumaroc::createControls() {
@@ -351,15 +355,15 @@ void Tflumaroc::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void Tflumaroc::CiaExit() {
     if (Cia->text().isEmpty() || Tusua->text().isEmpty() || TClave->text().isEmpty()) return;
     showStatus(AppMessages::connectingTo + Cia->text() + QStringLiteral(" ..."));
-    velarix_.close();
+    fdm_.Velarix.close();
     // The location is a file name for the client library: it goes in the file system's own
     // encoding, while user and password go as Windows-1252 like every other text.
     const QString location = Servidor->currentText() + QStringLiteral("/datos/") + Cia->text() +
                              QStringLiteral("/velarix.fdb");
-    velarix_.setParam("Database", QFile::encodeName(location).toStdString());
-    velarix_.setParam("User_Name", Cp1252::fromQString(Tusua->text()));
-    velarix_.setParam("password", Cp1252::fromQString(TClave->text()));
-    velarix_.open();
+    fdm_.Velarix.setParam("Database", QFile::encodeName(location).toStdString());
+    fdm_.Velarix.setParam("User_Name", Cp1252::fromQString(Tusua->text()));
+    fdm_.Velarix.setParam("password", Cp1252::fromQString(TClave->text()));
+    fdm_.Velarix.open();
     hideStatus();
     SpeedButton4->setEnabled(true);
     SpeedButton3->setEnabled(true);

@@ -18,12 +18,13 @@ class ImportCommand;
 class MissingImagesCommand;
 class TFolderDialog;
 class TSQLConnection;
+class Tfdm;
 
 class Tflumaroc : public QWidget {
     Q_OBJECT
   public:
-    // `velarix` is the data module's connection; it outlives the window.
-    explicit Tflumaroc(TSQLConnection& velarix, QWidget* parent = nullptr);
+    // `fdm` is the data module, created before the window and freed after it.
+    explicit Tflumaroc(Tfdm& fdm, QWidget* parent = nullptr);
     ~Tflumaroc() override;
 
     // Controls, named as the components they are.
@@ -55,7 +56,7 @@ class Tflumaroc : public QWidget {
     // The server roots read at creation.
     QStringList servidores;
 
-    TSQLConnection& velarix() { return velarix_; }
+    Tfdm& fdm() { return fdm_; }
 
     // Handlers. They may throw; the wiring runs each inside ErrorDisplay::guarded.
     void FormCreate();
@@ -96,7 +97,7 @@ class Tflumaroc : public QWidget {
     void previewKey(QObject* receiver, QEvent* event);
     class KeyPreview;
 
-    TSQLConnection& velarix_;
+    Tfdm& fdm_;
     KeyPreview* keyPreview_ = nullptr;
     const QEvent* lastKey_ = nullptr;
     quint64 lastKeyTime_ = 0;

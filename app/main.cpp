@@ -1,4 +1,4 @@
-#include "DataModuleStandIn.h"
+#include "Tfdm.h"
 #include "Tflumaroc.h"
 
 #include <QApplication>
@@ -6,8 +6,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The data module comes first; its connection stays closed until the company is chosen.
-    DataModuleStandIn fdm;
-    Tflumaroc flumaroc(fdm.Velarix);
+    Tfdm fdm;
+    Tflumaroc flumaroc(fdm);
     flumaroc.show();
     return app.exec();
 }

@@ -6,7 +6,7 @@
 #include "MissingImagesCommand.h"
 #include "ModalWatcher.h"
 #include "TFolderDialog.h"
-#include "TSQLConnection.h"
+#include "Tfdm.h"
 #include "platform/ApplicationTitle.h"
 
 #include <QAction>
@@ -72,10 +72,11 @@ class TflumarocTest : public QObject {
     QTemporaryDir root_;
     QString registry_;
     QString installation_;
-    TSQLConnection velarix_;
+    Tfdm fdm_;
+    TSQLConnection& velarix_ = fdm_.Velarix;
 
     std::unique_ptr<Tflumaroc> shownWindow() {
-        auto window = std::make_unique<Tflumaroc>(velarix_);
+        auto window = std::make_unique<Tflumaroc>(fdm_);
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");

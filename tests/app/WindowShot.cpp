@@ -1,6 +1,6 @@
 // Developer aid, not a test: saves pictures of the main window in its states so that a change
 // of fonts or positions can be looked at. Usage: app_window_shot OUTPUT_DIR (under Xvfb).
-#include "DataModuleStandIn.h"
+#include "Tfdm.h"
 #include "Tflumaroc.h"
 
 #include <QApplication>
@@ -14,8 +14,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    DataModuleStandIn fdm;
-    Tflumaroc window(fdm.Velarix);
+    Tfdm fdm;
+    Tflumaroc window(fdm);
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
