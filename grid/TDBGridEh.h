@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TClientDataSet;
 class TDataSource;
@@ -177,7 +178,7 @@ public:
 
     // ---- Input. Return true when the key was handled.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void KeyPress(char ch); // a printable character (Windows-1252)
+    void KeyPress(char ch, Qt::KeyboardModifiers modifiers = Qt::NoModifier); // printable
     void KeyUp(int key, Qt::KeyboardModifiers modifiers);
     bool EditorKeyDown(int key, Qt::KeyboardModifiers modifiers); // keys inside the editor
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p,
@@ -210,6 +211,10 @@ public:
     std::function<void(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnKeyUp;
     std::function<void(TDBGridEh&)> OnExit; // focus left (a pending sort runs here)
     std::function<void()> OnSelectionChanged;
+    // The current record moved by other means than the grid's own search (quick search ends),
+    // and the grid set its current column (even to the same one).
+    std::function<void(TDBGridEh&)> OnRecordScrolled;
+    std::function<void(TDBGridEh&)> OnColEnter;
     std::function<void()> OnDblClick;
     std::function<void(TDBGridEh&, TDBGridColumnEh&, QFont&, QColor&, const TColCellParamsEh&)>
         OnGetCellParams;
@@ -302,4 +307,18 @@ private:
 
     std::string savedBookmark_;
     int savedOffset_ = 0;
+
+    // Layout cache: fonts are measured once per change, not per paint.
+    void EnsureLayout() const;
+    int FixedLeft() const;
+    int RecordTotal() const;
+    int RowsForWindow() const;
+    mutable bool layoutValid_ = false;
+    mutable std::vector<int> colWidths_; // per displayed column
+    mutable int titleRowH_ = 0;
+    mutable int dataRowH_ = 0;
+    bool titleButtonPress_ = false;
+    bool pressDouble_ = false;
+    int moveTarget_ = -1;
+    bool keepEditor_ = false; // the grid itself starts editing: notifications leave the editor
 };

@@ -18,7 +18,8 @@ public:
     const TDBGridEh& Grid() const { return *grid_; }
     QLineEdit* Editor() const { return editor_; }
 
-    // Paints the whole grid (as paintEvent does) onto any device; benchmarks and screenshots.
+    // Paints the grid at its current client size (TDBGridEh::SetClientSize) onto any device,
+    // as paintEvent does; benchmarks and screenshots.
     void PaintTo(QPainter& painter, const QRect& clip);
 
 protected:

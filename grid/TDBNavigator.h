@@ -48,6 +48,7 @@ public:
     void SetTabStop(bool on);
     // Aligned navigators keep their width and spread the left-over pixels; others shrink.
     bool Aligned = true;
+    bool ShowHint = false; // the window does not switch hints on
 
     static QString DefaultHint(TNavigateBtn button);
     QString Hint(TNavigateBtn button) const;
