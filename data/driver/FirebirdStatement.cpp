@@ -307,6 +307,16 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
     FirebirdStatementState& s = *st_;
     if (!s.stmt) raiseDriverError("Statement is closed");
     s.closeCursor();
+    // Each run takes the explicit transaction when one is active, else one of its own (the
+    // previous run of this statement may have ended its own already).
+    if (!s.ownTra) {
+        if (s.a->tra) {
+            s.tra = s.a->tra;
+        } else {
+            s.ownTra = fbdriver::startTransaction(*s.a);
+            s.tra = s.ownTra;
+        }
+    }
     s.st.init();
     const unsigned n = s.inMeta->getCount(&s.st);
     if (values.size() < n) raiseDriverError("Parameter count mismatch");

@@ -161,14 +161,17 @@ TEST_F(FirebirdDriverTest, RowsAffectedAndTransactions) {
     exec("insert into MOV values (1, 'a')");
     db_.commit();
     EXPECT_EQ(count(), 1);
-    // A statement outside a transaction commits on its own.
-    exec("insert into MOV values (2, 'a')");
+    // A statement outside a transaction commits on its own, on every run.
+    auto twice = db_.prepare("insert into MOV values (?, 'a')");
+    EXPECT_EQ(twice->execute({TValue(2)}), 1);
+    EXPECT_EQ(twice->execute({TValue(3)}), 1);
+    twice.reset();
     FirebirdDriver other;
     other.connect(opts_);
     auto st = other.prepare("select count(*) from MOV");
     st->execute({});
     ASSERT_TRUE(st->next());
-    EXPECT_EQ(st->decimal(0).units, 2);
+    EXPECT_EQ(st->decimal(0).units, 3);
     st->close();
 
     EXPECT_EQ(errorOf([&] { db_.commit(); }), "Driver Error: No active transaction");
