@@ -62,8 +62,9 @@ long vmHwmKb() {
     return -1;
 }
 
-// Reference (a): the client's OO API, keeping every row's two texts in memory.
-void bareClientKeep(const std::string& location) {
+// Reference (a): the client's OO API, keeping every row's two texts in memory (keep = false:
+// fetching only, the floor of any reader).
+void bareClientKeep(const std::string& location, bool keep = true) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
     IProvider* prov = master->getDispatcher();
@@ -84,8 +85,11 @@ void bareClientKeep(const std::string& location) {
         while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
             const auto n0 = *reinterpret_cast<unsigned short*>(&buf[off0]);
             const auto n1 = *reinterpret_cast<unsigned short*>(&buf[off1]);
-            rows.emplace_back(std::string(reinterpret_cast<char*>(&buf[off0 + 2]), n0),
-                              std::string(reinterpret_cast<char*>(&buf[off1 + 2]), n1));
+            if (keep)
+                rows.emplace_back(std::string(reinterpret_cast<char*>(&buf[off0 + 2]), n0),
+                                  std::string(reinterpret_cast<char*>(&buf[off1 + 2]), n1));
+            else if (n0 + n1 == 0)
+                rows.emplace_back();
         }
     });
     (void)t;
@@ -251,6 +255,11 @@ int main(int argc, char** argv) {
         std::printf("TIME %.4f HWM %ld\n", t, vmHwmKb());
         return 0;
     }
+    if (modo == "barefetch") {
+        const double t = seconds([&] { bareClientKeep(base, false); });
+        std::printf("TIME %.4f HWM %ld\n", t, vmHwmKb());
+        return 0;
+    }
     if (modo == "cds") {
         const double t = seconds([&] { childRecordSet(base); });
         (void)t;
@@ -276,12 +285,13 @@ int main(int argc, char** argv) {
     }
     std::printf("query: %s\ndatabase: %s\n", kQuery, base.c_str());
 
-    std::vector<double> bare, cds, isql, bareHwm, cdsHwm;
+    std::vector<double> bare, fetch, cds, isql, bareHwm, cdsHwm;
     std::string detail;
     for (int r = 0; r < rondas; ++r) {
         const std::string b = runChild(argv[0], "bare", base);
         bare.push_back(field(b, "TIME"));
         bareHwm.push_back(field(b, "HWM"));
+        fetch.push_back(field(runChild(argv[0], "barefetch", base), "TIME"));
         const std::string c = runChild(argv[0], "cdstotal", base);
         cds.push_back(field(c, "TIME"));
         cdsHwm.push_back(field(c, "HWM"));
@@ -301,7 +311,9 @@ int main(int argc, char** argv) {
                 rows, raw / 1e6, raw / rows, rondas);
     std::printf("open time (connect included)\n");
     std::printf("  bare client loop keeping rows (ref) %7.3f s  1.00\n", ref);
-    std::printf("  CRepcliente open via provider       %7.3f s  %.2f\n", median(cds), median(cds) / ref);
+    std::printf("  bare client loop, nothing kept      %7.3f s  %.2f\n", median(fetch), median(fetch) / ref);
+    std::printf("  CRepcliente open via provider       %7.3f s  %.2f  (%.2f x the bare fetch)\n", median(cds),
+                median(cds) / ref, median(cds) / median(fetch));
     std::printf("  isql-fb to /dev/null                %7.3f s  %.2f\n", median(isql), median(isql) / ref);
     std::printf("  open alone, connection already open %7.3f s\n", field(detail, "OPEN"));
     std::printf("  (machine load average now: %s)\n", [] {

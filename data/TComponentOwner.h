@@ -8,6 +8,10 @@ class TCustomProvider;
 
 class TComponentOwner {
 public:
+    TComponentOwner() = default;
+    TComponentOwner(const TComponentOwner&) = delete;
+    TComponentOwner& operator=(const TComponentOwner&) = delete;
+    ~TComponentOwner(); // providers still alive forget their owner
     void addProvider(TCustomProvider* p);
     void removeProvider(TCustomProvider* p);
     // Name compared without regard to case, as component names are; null when absent.

@@ -33,5 +33,6 @@ public:
     virtual void reset() {}
 
 private:
+    friend class TComponentOwner;
     TComponentOwner* owner_;
 };

@@ -458,3 +458,29 @@ TEST_F(Encontrados, RepeatedLocatesFindTheFirstInCurrentOrderAndSeeChanges) {
     EXPECT_TRUE(cds.locate("NUMERO;TIPO", {TValue("K"), TValue(std::int32_t{3})}));
     EXPECT_EQ(cds.recNo(), 4);
 }
+
+TEST_F(Encontrados, ChangeLogBecomesTheDelta) {
+    add("A");
+    add("B");
+    cds.append();
+    cds.fieldByName("NUMERO").setAsString("C");
+    cds.fieldByName("TIPO").clear(); // explicitly null: assigned
+    cds.post();
+    ASSERT_EQ(cds.changeCount(), 3);
+    cds.first();
+    cds.deleteRecord(); // an insert not yet applied simply leaves the log
+    EXPECT_EQ(cds.changeCount(), 2);
+    const TDelta d = cds.buildDelta();
+    ASSERT_EQ(d.fields.size(), 3u);
+    EXPECT_EQ(d.fields[0].name, "NUMERO");
+    ASSERT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(d.records[1].kind, TUpdateKind::ukInsert);
+    EXPECT_EQ(d.records[1].recNo, 2);
+    EXPECT_EQ(d.records[1].assigned, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(d.records[1].newValues[0].asString(), "C");
+    EXPECT_TRUE(d.records[1].newValues[2].isNull());
+    cds.fieldByName("ENCONTRADO").ReadOnly = true;
+    cds.edit();
+    EXPECT_EQ(errorOf([&] { cds.fieldByName("ENCONTRADO").setAsString("N"); }), "Field 'ENCONTRADO' cannot be modified");
+    cds.cancel();
+}
