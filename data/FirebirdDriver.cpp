@@ -150,6 +150,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
             const int len = isc_portable_integer(info + 1, 2);
             a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
         }
+        a->clientDialect = std::min(options.dialect, a->dialect);
     } catch (...) {
         if (dpb) dpb->dispose();
         if (a->att) {
@@ -191,7 +192,9 @@ int FirebirdDriver::databaseDialect() const {
 }
 
 std::string FirebirdDriver::quoteChar() const {
-    return databaseDialect() >= 3 ? "\"" : "";
+    // Quoted names exist only in dialect 3, on both sides of the connection.
+    const int d = att_ ? att_->clientDialect : options_.dialect;
+    return d >= 3 ? "\"" : "";
 }
 
 bool FirebirdDriver::inTransaction() const {

@@ -28,8 +28,8 @@ class FirebirdDriver {
     bool connected() const;
     const TDriverOptions& options() const { return options_; }
 
-    // The SQL dialect of the database and the quote character for names it implies
-    // (dialect 3 quotes with '"'; earlier dialects have none).
+    // The SQL dialect of the database, and the quote character for names: '"' when both the
+    // database and the connection speak dialect 3, none otherwise.
     int databaseDialect() const;
     std::string quoteChar() const;
 

@@ -11,7 +11,8 @@ struct FirebirdAttachment {
     Firebird::IProvider* provider = nullptr;
     Firebird::IAttachment* att = nullptr;
     Firebird::ITransaction* tra = nullptr; // the explicit transaction, when started
-    int dialect = 3;
+    int dialect = 3;                       // of the database
+    int clientDialect = 3; // statements are prepared in: the connection's, at most the database's
     unsigned char isolation[2] = {isc_tpb_read_committed, isc_tpb_rec_version};
     unsigned isolationLength = 2;
     bool wait = true;

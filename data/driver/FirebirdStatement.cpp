@@ -260,9 +260,9 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
             s.ownTra = fbdriver::startTransaction(*s.a);
             s.tra = s.ownTra;
         }
-        s.stmt =
-            s.a->att->prepare(&s.st, s.tra, 0, sql.c_str(), static_cast<unsigned>(s.a->dialect),
-                              IStatement::PREPARE_PREFETCH_METADATA);
+        s.stmt = s.a->att->prepare(&s.st, s.tra, 0, sql.c_str(),
+                                   static_cast<unsigned>(s.a->clientDialect),
+                                   IStatement::PREPARE_PREFETCH_METADATA);
         s.check();
         s.type = s.stmt->getType(&s.st);
         s.inMeta = s.stmt->getInputMetadata(&s.st);

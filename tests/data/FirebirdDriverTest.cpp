@@ -210,6 +210,18 @@ TEST_F(FirebirdDriverTest, DialectQuoteAndPrimaryKey) {
               (std::vector<std::string>{"ARTI_COD", "FTAR_ITEM"}));
     EXPECT_EQ(db_.primaryKey("articulo"), (std::vector<std::string>{"ARTI_COD"}));
     EXPECT_TRUE(db_.primaryKey("NO_EXISTE").empty());
+
+    // A dialect 1 connection has no quoted names: the resolver then writes them bare.
+    FirebirdDriver old;
+    TDriverOptions o = opts_;
+    o.dialect = 1;
+    old.connect(o);
+    EXPECT_EQ(old.databaseDialect(), 3);
+    EXPECT_EQ(old.quoteChar(), "");
+    auto st = old.prepare("select count(*) from ARTICULO where ARTI_COD = \"123\"");
+    st->execute({});
+    ASSERT_TRUE(st->next());
+    EXPECT_EQ(st->value(0).toText(), "1");
 }
 
 TEST_F(FirebirdDriverTest, CommitRetainingKeepsTheContextForTheNextTransaction) {
