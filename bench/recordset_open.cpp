@@ -9,12 +9,12 @@
 // folder. Each measured variant runs in a child process of its own so that its peak memory
 // (VmHWM) is its own.
 #include "DemoDatabase.h"
+#include "MemTable.h"
 #include "TClientDataSet.h"
 #include "TComponentOwner.h"
 #include "TDataSetProvider.h"
 #include "TSQLConnection.h"
 #include "TSQLQuery.h"
-#include "MemTable.h"
 
 #include <firebird/Interface.h>
 
@@ -35,7 +35,8 @@
 using namespace Firebird;
 
 namespace {
-const char* const kQuery = "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
+const char* const kQuery =
+    "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
 
 double seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -72,7 +73,8 @@ void bareClientKeep(const std::string& location, bool keep = true) {
     IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&st, isc_dpb_password, "masterkey");
-    IAttachment* att = prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IAttachment* att =
+        prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     ITransaction* tra = att->startTransaction(&st, 0, nullptr);
     IStatement* stmt = att->prepare(&st, tra, 0, kQuery, 3, IStatement::PREPARE_PREFETCH_METADATA);
@@ -115,7 +117,8 @@ struct Repcliente {
         conn.setParam("password", "masterkey");
         p.Options.poAllowCommandText = true;
         cds.ProviderName = "PRepcliente";
-        cds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3" "digo";
+        cds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3"
+                                                                          "digo";
         cds.addField("ARTI_DES", TFieldType::ftString, 60).DisplayLabel = "Descripci\xF3n";
         cds.setCommandText(kQuery);
     }
@@ -133,7 +136,8 @@ void childRecordSet(const std::string& base) {
                r.cds.table()->text(static_cast<std::uint32_t>(k), 1).size();
     }
     const long hwm = vmHwmKb();
-    std::printf("OPEN %.4f ROWS %d RAW %zu TABLE %zu HWM %ld\n", t, n, raw, r.cds.table()->bytesReserved(), hwm);
+    std::printf("OPEN %.4f ROWS %d RAW %zu TABLE %zu HWM %ld\n", t, n, raw,
+                r.cds.table()->bytesReserved(), hwm);
     // As a title click does it: drop the old index, add the new one, make it current.
     const auto sortBy = [&](const char* fields, const char* desc, double& cpu) {
         return seconds([&] {
@@ -176,14 +180,16 @@ void perCall(int n) {
         std::snprintf(cod, sizeof cod, "A%08d", i);
         cds.append();
         cds.field(0)->setAsString(cod);
-        cds.field(1)->setAsString(std::string("ARTICULO DE DEMOSTRACION ") + std::to_string(rng() % 100000));
+        cds.field(1)->setAsString(std::string("ARTICULO DE DEMOSTRACION ") +
+                                  std::to_string(rng() % 100000));
         cds.post();
     }
     cds.addIndex("SortIndexEh", "ARTI_DES;ARTI_COD", "ARTI_COD");
     cds.setIndexName("SortIndexEh");
     const int calls = 200000;
     std::vector<std::string> marks;
-    for (int i = 0; i < 1000; ++i) marks.push_back(cds.bookmarkAt(static_cast<int>(rng() % n)));
+    for (int i = 0; i < 1000; ++i)
+        marks.push_back(cds.bookmarkAt(static_cast<int>(rng() % n)));
     std::vector<std::string> codes;
     for (int i = 0; i < 1000; ++i) {
         std::snprintf(cod, sizeof cod, "A%08d", static_cast<int>(rng() % n));
@@ -197,22 +203,26 @@ void perCall(int n) {
         }
     });
     const double tGoto = seconds([&] {
-        for (int i = 0; i < calls; ++i) cds.gotoBookmark(marks[static_cast<std::size_t>(i % 1000)]);
+        for (int i = 0; i < calls; ++i)
+            cds.gotoBookmark(marks[static_cast<std::size_t>(i % 1000)]);
     });
     int sum = 0;
     const double tCmp = seconds([&] {
         for (int i = 0; i < calls; ++i)
-            sum += cds.compareBookmarks(marks[static_cast<std::size_t>(i % 1000)], marks[static_cast<std::size_t>((i * 7) % 1000)]);
+            sum += cds.compareBookmarks(marks[static_cast<std::size_t>(i % 1000)],
+                                        marks[static_cast<std::size_t>((i * 7) % 1000)]);
     });
     cds.locate("ARTI_COD", {TValue(codes[0])}); // the first locate on a field list scans
     const double tFirstHash = seconds([&] { cds.locate("ARTI_COD", {TValue(codes[1])}); });
     const double tLocate = seconds([&] {
-        for (int i = 0; i < calls; ++i) cds.locate("ARTI_COD", {TValue(codes[static_cast<std::size_t>(i % 1000)])});
+        for (int i = 0; i < calls; ++i)
+            cds.locate("ARTI_COD", {TValue(codes[static_cast<std::size_t>(i % 1000)])});
     });
-    std::printf("  %9d records: next %6.1f ns  gotoBookmark %6.1f ns  compareBookmarks %6.1f ns  locate %6.1f ns"
+    std::printf("  %9d records: next %6.1f ns  gotoBookmark %6.1f ns  compareBookmarks %6.1f ns  "
+                "locate %6.1f ns"
                 "  (hash built by the 2nd locate in %.3f s)%s\n",
-                n, tNext / calls * 1e9, tGoto / calls * 1e9, tCmp / calls * 1e9, tLocate / calls * 1e9, tFirstHash,
-                sum == 12345678 ? " " : "");
+                n, tNext / calls * 1e9, tGoto / calls * 1e9, tCmp / calls * 1e9,
+                tLocate / calls * 1e9, tFirstHash, sum == 12345678 ? " " : "");
 }
 
 std::string runChild(const char* self, const std::string& mode, const std::string& base) {
@@ -220,7 +230,8 @@ std::string runChild(const char* self, const std::string& mode, const std::strin
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    while (p && std::fgets(buf, sizeof buf, p))
+        out += buf;
     if (p) ::pclose(p);
     return out;
 }
@@ -230,7 +241,8 @@ double field(const std::string& out, const std::string& key, int skip = 0) {
     std::string w;
     while (in >> w)
         if (w == key) {
-            for (int i = 0; i < skip; ++i) in >> w;
+            for (int i = 0; i < skip; ++i)
+                in >> w;
             double v = 0;
             in >> v;
             return v;
@@ -244,10 +256,14 @@ int main(int argc, char** argv) {
     std::string base, modo;
     int rondas = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--articulos")) articulos = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--base")) base = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--rondas")) rondas = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--modo")) modo = argv[i + 1];
+        if (!std::strcmp(argv[i], "--articulos"))
+            articulos = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--base"))
+            base = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--rondas"))
+            rondas = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--modo"))
+            modo = argv[i + 1];
     }
     DemoDatabase::ensureLockDirectory();
     if (modo == "bare") {
@@ -296,7 +312,8 @@ int main(int argc, char** argv) {
         cds.push_back(field(c, "TIME"));
         cdsHwm.push_back(field(c, "HWM"));
         const std::string cmd = "printf '%s;\\n' \"" + std::string(kQuery) +
-                                "\" | isql-fb -q -user SYSDBA -password masterkey '" + base + "' >/dev/null 2>&1";
+                                "\" | isql-fb -q -user SYSDBA -password masterkey '" + base +
+                                "' >/dev/null 2>&1";
         isql.push_back(seconds([&] {
             if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "isql-fb failed\n");
         }));
@@ -307,14 +324,17 @@ int main(int argc, char** argv) {
     const double rows = field(detail, "ROWS");
     const double raw = field(detail, "RAW");
     const double table = field(detail, "TABLE");
-    std::printf("rows: %.0f   raw bytes of the rows: %.1f MB (%.1f per row)   (median of %d rounds, each in its own process)\n",
+    std::printf("rows: %.0f   raw bytes of the rows: %.1f MB (%.1f per row)   (median of %d "
+                "rounds, each in its own process)\n",
                 rows, raw / 1e6, raw / rows, rondas);
     std::printf("open time (connect included)\n");
     std::printf("  bare client loop keeping rows (ref) %7.3f s  1.00\n", ref);
-    std::printf("  bare client loop, nothing kept      %7.3f s  %.2f\n", median(fetch), median(fetch) / ref);
-    std::printf("  CRepcliente open via provider       %7.3f s  %.2f  (%.2f x the bare fetch)\n", median(cds),
-                median(cds) / ref, median(cds) / median(fetch));
-    std::printf("  isql-fb to /dev/null                %7.3f s  %.2f\n", median(isql), median(isql) / ref);
+    std::printf("  bare client loop, nothing kept      %7.3f s  %.2f\n", median(fetch),
+                median(fetch) / ref);
+    std::printf("  CRepcliente open via provider       %7.3f s  %.2f  (%.2f x the bare fetch)\n",
+                median(cds), median(cds) / ref, median(cds) / median(fetch));
+    std::printf("  isql-fb to /dev/null                %7.3f s  %.2f\n", median(isql),
+                median(isql) / ref);
     std::printf("  open alone, connection already open %7.3f s\n", field(detail, "OPEN"));
     std::printf("  (machine load average now: %s)\n", [] {
         static char buf[64] = "?";
@@ -328,16 +348,21 @@ int main(int argc, char** argv) {
     const double baseHwm = field(baseline, "HWM");
     std::printf("peak memory (VmHWM)\n");
     std::printf("  engine + query, nothing kept        %7.1f MB\n", baseHwm / 1024);
-    std::printf("  bare client loop keeping rows (ref) %7.1f MB  1.00  (kept: %.1f MB)\n", median(bareHwm) / 1024,
-                (median(bareHwm) - baseHwm) / 1024);
-    std::printf("  CRepcliente open                    %7.1f MB  %.2f  (kept: %.1f MB)\n", median(cdsHwm) / 1024,
-                median(cdsHwm) / median(bareHwm), (median(cdsHwm) - baseHwm) / 1024);
-    std::printf("  record table: %.1f MB = %.2f x raw bytes; %.1f bytes per row beyond the raw bytes (+8 id slot, +8 order/positions)\n",
+    std::printf("  bare client loop keeping rows (ref) %7.1f MB  1.00  (kept: %.1f MB)\n",
+                median(bareHwm) / 1024, (median(bareHwm) - baseHwm) / 1024);
+    std::printf("  CRepcliente open                    %7.1f MB  %.2f  (kept: %.1f MB)\n",
+                median(cdsHwm) / 1024, median(cdsHwm) / median(bareHwm),
+                (median(cdsHwm) - baseHwm) / 1024);
+    std::printf("  record table: %.1f MB = %.2f x raw bytes; %.1f bytes per row beyond the raw "
+                "bytes (+8 id slot, +8 order/positions)\n",
                 table / 1e6, table / raw, (table - raw) / rows);
     std::printf("index creation over all rows (target <= 1 s)             wall       cpu\n");
-    std::printf("  ARTI_DES                            %7.3f s %7.3f s\n", field(detail, "INDEX"), field(detail, "INDEX", 1));
-    std::printf("  ARTI_DES;ARTI_COD (ARTI_COD desc)   %7.3f s %7.3f s\n", field(detail, "INDEX", 2), field(detail, "INDEX", 3));
-    std::printf("  ARTI_COD desc                       %7.3f s %7.3f s\n", field(detail, "INDEX", 4), field(detail, "INDEX", 5));
+    std::printf("  ARTI_DES                            %7.3f s %7.3f s\n", field(detail, "INDEX"),
+                field(detail, "INDEX", 1));
+    std::printf("  ARTI_DES;ARTI_COD (ARTI_COD desc)   %7.3f s %7.3f s\n",
+                field(detail, "INDEX", 2), field(detail, "INDEX", 3));
+    std::printf("  ARTI_COD desc                       %7.3f s %7.3f s\n",
+                field(detail, "INDEX", 4), field(detail, "INDEX", 5));
     std::printf("per-call cost, two-field index active (should not grow with the record count)\n");
     perCall(10000);
     perCall(1000000);

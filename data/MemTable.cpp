@@ -14,18 +14,21 @@ Kind kindOf(const MemColumn& c) {
         return c.size > 0 && c.size <= 65535 ? Kind::Text16 : Kind::Text32;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-    case TFieldType::ftDate: return Kind::Fixed4;
-    case TFieldType::ftBCD: return Kind::Fixed8;
+    case TFieldType::ftDate:
+        return Kind::Fixed4;
+    case TFieldType::ftBCD:
+        return Kind::Fixed8;
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown: return Kind::Text32;
+    case TFieldType::ftUnknown:
+        return Kind::Text32;
     }
     return Kind::Text32;
 }
 
-
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
@@ -39,9 +42,15 @@ MemTable::MemTable(std::vector<MemColumn> columns) : cols_(std::move(columns)) {
         fixedOffset_.push_back(offset);
         if (offset < 0) continue;
         switch (kindOf(c)) {
-        case Kind::Fixed4: offset += 4; break;
-        case Kind::Fixed8: offset += 8; break;
-        default: offset = -1; break;
+        case Kind::Fixed4:
+            offset += 4;
+            break;
+        case Kind::Fixed8:
+            offset += 8;
+            break;
+        default:
+            offset = -1;
+            break;
         }
     }
 }
@@ -62,8 +71,10 @@ const unsigned char* MemTable::store(const std::string& image) {
             // A large image (a picture) gets a chunk of its own; keep filling the previous one.
             std::memcpy(chunks_.back().get(), image.data(), n);
             const unsigned char* p = chunks_.back().get();
-            if (chunks_.size() >= 2) std::swap(chunks_[chunks_.size() - 1], chunks_[chunks_.size() - 2]);
-            else chunkUsed_ = chunkSize_ = n;
+            if (chunks_.size() >= 2)
+                std::swap(chunks_[chunks_.size() - 1], chunks_[chunks_.size() - 2]);
+            else
+                chunkUsed_ = chunkSize_ = n;
             return p;
         }
         chunkUsed_ = 0;
@@ -81,12 +92,17 @@ const unsigned char* MemTable::slot(std::uint32_t id, int col) const {
     if (fixed >= 0) return row + fixed;
     // Walk from the last column with a known offset.
     int c = col;
-    while (fixedOffset_[static_cast<std::size_t>(c)] < 0) --c;
+    while (fixedOffset_[static_cast<std::size_t>(c)] < 0)
+        --c;
     const unsigned char* p = row + fixedOffset_[static_cast<std::size_t>(c)];
     for (; c < col; ++c) {
         switch (kindOf(cols_[static_cast<std::size_t>(c)])) {
-        case Kind::Fixed4: p += 4; break;
-        case Kind::Fixed8: p += 8; break;
+        case Kind::Fixed4:
+            p += 4;
+            break;
+        case Kind::Fixed8:
+            p += 8;
+            break;
         case Kind::Text16: {
             std::uint16_t n;
             std::memcpy(&n, p, 2);
@@ -138,13 +154,18 @@ TValue MemTable::value(std::uint32_t id, int col) const {
     const MemColumn& c = cols_[static_cast<std::size_t>(col)];
     switch (c.type) {
     case TFieldType::ftString:
-    case TFieldType::ftFixedChar: return TValue(std::string(text(id, col)));
+    case TFieldType::ftFixedChar:
+        return TValue(std::string(text(id, col)));
     case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: return TValue(static_cast<std::int32_t>(number(id, col)));
-    case TFieldType::ftDate: return TValue(TDate{static_cast<std::int32_t>(number(id, col))});
-    case TFieldType::ftBCD: return TValue(TDecimal{number(id, col), c.scale});
+    case TFieldType::ftInteger:
+        return TValue(static_cast<std::int32_t>(number(id, col)));
+    case TFieldType::ftDate:
+        return TValue(TDate{static_cast<std::int32_t>(number(id, col))});
+    case TFieldType::ftBCD:
+        return TValue(TDecimal{number(id, col), c.scale});
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown: return TValue(TBlob{std::string(text(id, col))});
+    case TFieldType::ftUnknown:
+        return TValue(TBlob{std::string(text(id, col))});
     }
     return {};
 }
@@ -152,7 +173,8 @@ TValue MemTable::value(std::uint32_t id, int col) const {
 std::vector<TValue> MemTable::values(std::uint32_t id) const {
     std::vector<TValue> v;
     v.reserve(cols_.size());
-    for (int c = 0; c < columnCount(); ++c) v.push_back(value(id, c));
+    for (int c = 0; c < columnCount(); ++c)
+        v.push_back(value(id, c));
     return v;
 }
 
@@ -165,7 +187,9 @@ void MemTable::RowBuilder::reset() {
     std::fill(isNull_.begin(), isNull_.end(), 1);
 }
 
-void MemTable::RowBuilder::setNull(int col) { isNull_[static_cast<std::size_t>(col)] = 1; }
+void MemTable::RowBuilder::setNull(int col) {
+    isNull_[static_cast<std::size_t>(col)] = 1;
+}
 
 void MemTable::RowBuilder::setText(int col, std::string_view s) {
     const auto c = static_cast<std::size_t>(col);
@@ -195,15 +219,18 @@ void MemTable::RowBuilder::setValue(int col, const TValue& v) {
     if (v.isString()) return setText(col, v.asString());
     if (v.isBlob()) return setText(col, v.asBlob().bytes);
     if (v.isInteger()) {
-        if (c.type == TFieldType::ftBCD) return setDecimalUnits(col, std::int64_t{v.asInteger()} * pow10(c.scale));
+        if (c.type == TFieldType::ftBCD)
+            return setDecimalUnits(col, std::int64_t{v.asInteger()} * pow10(c.scale));
         return setInteger(col, v.asInteger());
     }
     if (v.isDate()) return setDate(col, v.asDate());
     if (v.isDecimal()) {
         const TDecimal& d = v.asDecimal();
         std::int64_t units = d.units;
-        if (d.scale < c.scale) units *= pow10(c.scale - d.scale);
-        else if (d.scale > c.scale) units /= pow10(d.scale - c.scale);
+        if (d.scale < c.scale)
+            units *= pow10(c.scale - d.scale);
+        else if (d.scale > c.scale)
+            units /= pow10(d.scale - c.scale);
         if (c.type == TFieldType::ftBCD) return setDecimalUnits(col, units);
         return setInteger(col, static_cast<std::int32_t>(units));
     }

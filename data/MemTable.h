@@ -23,7 +23,7 @@ struct MemColumn {
 };
 
 class MemTable {
-public:
+  public:
     explicit MemTable(std::vector<MemColumn> columns);
     MemTable(const MemTable&) = delete;
     MemTable& operator=(const MemTable&) = delete;
@@ -40,19 +40,19 @@ public:
     // Builds one record image column by column (every column once, in any order; columns not
     // set are null), then stores it as a new record or over an existing one.
     class RowBuilder {
-    public:
+      public:
         explicit RowBuilder(MemTable& t);
         void reset();
         void setNull(int col);
-        void setText(int col, std::string_view s); // strings, fixed strings and blobs
-        void setInteger(int col, std::int32_t v);   // small and plain integers
+        void setText(int col, std::string_view s);         // strings, fixed strings and blobs
+        void setInteger(int col, std::int32_t v);          // small and plain integers
         void setDecimalUnits(int col, std::int64_t units); // in the column's scale
         void setDate(int col, TDate d);
-        void setValue(int col, const TValue& v);    // converts decimals to the column's scale
-        std::uint32_t append();                      // new record; builder is reset
-        void replace(std::uint32_t id);              // new image of an existing record
+        void setValue(int col, const TValue& v); // converts decimals to the column's scale
+        std::uint32_t append();                  // new record; builder is reset
+        void replace(std::uint32_t id);          // new image of an existing record
 
-    private:
+      private:
         void finish();
         MemTable& t_;
         std::vector<std::string_view> text_;
@@ -75,12 +75,13 @@ public:
 
     std::size_t bytesReserved() const; // arena and id table
 
-private:
+  private:
     const unsigned char* slot(std::uint32_t id, int col) const;
     const unsigned char* store(const std::string& image);
 
     std::vector<MemColumn> cols_;
-    std::vector<int> fixedOffset_; // byte offset of the column when all earlier ones are fixed; -1 otherwise
+    std::vector<int>
+        fixedOffset_; // byte offset of the column when all earlier ones are fixed; -1 otherwise
     std::size_t nullBytes_ = 0;
     std::vector<const unsigned char*> rows_;
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;

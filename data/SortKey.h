@@ -19,7 +19,7 @@
 #include <vector>
 
 class SortKey {
-public:
+  public:
     struct Part {
         int column = 0;
         bool descending = false;
@@ -38,7 +38,7 @@ public:
     // Collation of one text alone (the encoding used inside keys).
     static void appendText(std::string_view text, std::string& out);
 
-private:
+  private:
     const MemTable& table_;
     std::vector<Part> parts_;
 };

@@ -29,11 +29,15 @@ std::vector<std::string> splitNames(const std::string& list) {
     return names;
 }
 
-bool isEditing(TDataSetState s) { return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert; }
+bool isEditing(TDataSetState s) {
+    return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
+}
 
 bool compatibleTypes(TFieldType declared, TFieldType column) {
     if (declared == column) return true;
-    const auto text = [](TFieldType t) { return t == TFieldType::ftString || t == TFieldType::ftFixedChar; };
+    const auto text = [](TFieldType t) {
+        return t == TFieldType::ftString || t == TFieldType::ftFixedChar;
+    };
     return text(declared) && text(column);
 }
 
@@ -41,13 +45,15 @@ void insertAt(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& pos
               std::uint32_t id) {
     if (pos.size() <= id) pos.resize(id + 1, kNone);
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), id);
-    for (std::size_t i = at; i < order.size(); ++i) pos[order[i]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = at; i < order.size(); ++i)
+        pos[order[i]] = static_cast<std::uint32_t>(i);
 }
 
 void eraseAt(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& pos, std::size_t at) {
     pos[order[at]] = kNone;
     order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < order.size(); ++i) pos[order[i]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = at; i < order.size(); ++i)
+        pos[order[i]] = static_cast<std::uint32_t>(i);
 }
 } // namespace
 
@@ -67,9 +73,11 @@ void sortByKeys(KeyEntry* first, KeyEntry* last, const char* keys, std::uint32_t
         std::uint64_t p = 0;
         const auto* k = reinterpret_cast<const unsigned char*>(keys + e->offset);
         if (e->length >= depth + 8) {
-            for (std::uint32_t j = 0; j < 8; ++j) p = (p << 8) | k[depth + j];
+            for (std::uint32_t j = 0; j < 8; ++j)
+                p = (p << 8) | k[depth + j];
         } else {
-            for (std::uint32_t j = depth; j < depth + 8; ++j) p = (p << 8) | (j < e->length ? k[j] : 0);
+            for (std::uint32_t j = depth; j < depth + 8; ++j)
+                p = (p << 8) | (j < e->length ? k[j] : 0);
         }
         e->prefix = p;
     }
@@ -87,7 +95,8 @@ void sortByKeys(KeyEntry* first, KeyEntry* last, const char* keys, std::uint32_t
             // Runs of whole equal keys (repeated descriptions) are common: spot them at once.
             const auto same = [&](const KeyEntry& e) {
                 return e.length == run->length &&
-                       std::memcmp(keys + e.offset + depth + 8, keys + run->offset + depth + 8, e.length - depth - 8) == 0;
+                       std::memcmp(keys + e.offset + depth + 8, keys + run->offset + depth + 8,
+                                   e.length - depth - 8) == 0;
             };
             if (!std::all_of(run + 1, end, same)) sortByKeys(run, end, keys, depth + 8);
         }
@@ -147,7 +156,9 @@ struct TClientDataSet::Impl {
         return id < p.size() ? p[id] : kNone;
     }
     int count() const { return static_cast<int>(order().size()); }
-    std::uint32_t currentId() const { return cur >= 0 && cur < count() ? order()[static_cast<std::size_t>(cur)] : kNone; }
+    std::uint32_t currentId() const {
+        return cur >= 0 && cur < count() ? order()[static_cast<std::size_t>(cur)] : kNone;
+    }
     LogEntry* findLog(std::uint32_t id) {
         for (auto& e : log)
             if (e.id == id) return &e;
@@ -164,7 +175,8 @@ struct TClientDataSet::Impl {
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t off = keys.size();
             key->append(natural[i], keys);
-            entries[i] = {0, off, static_cast<std::uint32_t>(keys.size() - off), static_cast<std::uint32_t>(i)};
+            entries[i] = {0, off, static_cast<std::uint32_t>(keys.size() - off),
+                          static_cast<std::uint32_t>(i)};
         }
         sortByKeys(entries, keys.data());
         indexOrder.resize(n);
@@ -181,13 +193,14 @@ struct TClientDataSet::Impl {
         eraseAt(indexOrder, indexPos, indexPos[id]);
         const std::string k = key->key(id);
         std::string other;
-        const auto it = std::lower_bound(indexOrder.begin(), indexOrder.end(), id, [&](std::uint32_t a, std::uint32_t b) {
-            other.clear();
-            key->append(a, other);
-            const int r = other.compare(k);
-            if (r != 0) return r < 0;
-            return natPos[a] < natPos[b];
-        });
+        const auto it = std::lower_bound(indexOrder.begin(), indexOrder.end(), id,
+                                         [&](std::uint32_t a, std::uint32_t b) {
+                                             other.clear();
+                                             key->append(a, other);
+                                             const int r = other.compare(k);
+                                             if (r != 0) return r < 0;
+                                             return natPos[a] < natPos[b];
+                                         });
         const auto at = static_cast<std::size_t>(it - indexOrder.begin());
         insertAt(indexOrder, indexPos, at, id);
         return at;
@@ -211,7 +224,8 @@ TClientDataSet::TClientDataSet(TComponentOwner* owner, std::string name)
     : Name(std::move(name)), Owner(owner), impl_(std::make_unique<Impl>()) {}
 
 TClientDataSet::~TClientDataSet() {
-    for (TDataSource* ds : dataSources_) ds->dataSet_ = nullptr;
+    for (TDataSource* ds : dataSources_)
+        ds->dataSet_ = nullptr;
 }
 
 std::string TClientDataSet::componentError(const std::string& text) const {
@@ -223,15 +237,18 @@ TCustomProvider* TClientDataSet::provider() const {
 }
 
 void TClientDataSet::checkActive() const {
-    if (!active()) throw EDatabaseError(componentError("Cannot perform this operation on a closed dataset"));
+    if (!active())
+        throw EDatabaseError(componentError("Cannot perform this operation on a closed dataset"));
 }
 
 void TClientDataSet::checkInactive() const {
-    if (active()) throw EDatabaseError(componentError("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw EDatabaseError(componentError("Cannot perform this operation on an open dataset"));
 }
 
 void TClientDataSet::checkBrowseOrEditing() const {
-    if (!isEditing(state_)) throw EDatabaseError(componentError("Dataset not in edit or insert mode"));
+    if (!isEditing(state_))
+        throw EDatabaseError(componentError("Dataset not in edit or insert mode"));
 }
 
 // ---- Command text and fields
@@ -248,7 +265,8 @@ void TClientDataSet::setCommandText(const std::string& text) {
     Params = std::move(fresh);
 }
 
-TField& TClientDataSet::addField(const std::string& name, TFieldType type, int size, bool required) {
+TField& TClientDataSet::addField(const std::string& name, TFieldType type, int size,
+                                 bool required) {
     checkInactive();
     if (!dynamicFields_.empty()) {
         dynamicFields_.clear();
@@ -288,11 +306,13 @@ void TClientDataSet::open() {
 
 void TClientDataSet::createDataSet() {
     checkInactive();
-    if (fields_.empty()) throw EDatabaseError(componentError("No fields defined.  Cannot create dataset"));
+    if (fields_.empty())
+        throw EDatabaseError(componentError("No fields defined.  Cannot create dataset"));
     std::vector<MemColumn> cols;
     for (const auto& f : fields_) {
         if (f->FieldName.size() >= 32)
-            throw EDatabaseError(componentError(formatMessage("Fieldname %s exceeds %d chars", f->FieldName, "31")));
+            throw EDatabaseError(
+                componentError(formatMessage("Fieldname %s exceeds %d chars", f->FieldName, "31")));
         cols.push_back({f->FieldName, f->DataType, f->DataType == TFieldType::ftBCD ? 0 : f->Size,
                         f->Precision, f->Scale, f->Required});
     }
@@ -305,12 +325,14 @@ void TClientDataSet::bindFields(bool fromPacket) {
         // No declared fields: one field per column, as the packet describes them.
         bool same = dynamicFields_.size() == cols.size();
         for (std::size_t i = 0; same && i < cols.size(); ++i)
-            same = dynamicFields_[i]->FieldName == cols[i].name && dynamicFields_[i]->DataType == cols[i].type;
+            same = dynamicFields_[i]->FieldName == cols[i].name &&
+                   dynamicFields_[i]->DataType == cols[i].type;
         if (!same) {
             dynamicFields_.clear();
             for (const auto& c : cols) {
                 auto f = std::make_unique<TField>(this, c.name, c.type,
-                                                  c.type == TFieldType::ftBCD ? c.scale : c.size, c.required);
+                                                  c.type == TFieldType::ftBCD ? c.scale : c.size,
+                                                  c.required);
                 if (c.type == TFieldType::ftBCD) f->Precision = c.precision;
                 dynamicFields_.push_back(std::move(f));
             }
@@ -322,16 +344,20 @@ void TClientDataSet::bindFields(bool fromPacket) {
         }
         return;
     }
-    for (const auto& f : fields_) f->setColumn(-1);
+    for (const auto& f : fields_)
+        f->setColumn(-1);
     for (const auto& f : fields_) {
         const int c = table_->columnIndex(f->FieldName);
-        if (c < 0) throw EDatabaseError(componentError(formatMessage("Field '%s' not found", f->FieldName)));
+        if (c < 0)
+            throw EDatabaseError(
+                componentError(formatMessage("Field '%s' not found", f->FieldName)));
         const MemColumn& col = cols[static_cast<std::size_t>(c)];
         if (!compatibleTypes(f->DataType, col.type))
-            throw EDatabaseError(componentError(formatMessage("Type mismatch for field '%s', expecting: %s actual: %s",
-                                                              f->FieldName, fieldTypeName(f->DataType),
-                                                              fieldTypeName(col.type))));
-        if (fromPacket && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar) &&
+            throw EDatabaseError(componentError(
+                formatMessage("Type mismatch for field '%s', expecting: %s actual: %s",
+                              f->FieldName, fieldTypeName(f->DataType), fieldTypeName(col.type))));
+        if (fromPacket &&
+            (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar) &&
             col.size > 0 && (f->Size <= 0 || f->Size > col.size))
             f->Size = col.size;
         f->setColumn(c);
@@ -371,14 +397,17 @@ void TClientDataSet::rebuildOrder() {
     m.indexOrder.clear();
     m.indexPos.clear();
     if (indexName_.empty()) return;
-    const auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                                  [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, indexName_); });
+    const auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) {
+        return sameTextIgnoringCase(d.name, indexName_);
+    });
     if (def == indexDefs_.end()) return;
     std::vector<SortKey::Part> parts;
     const auto desc = splitNames(def->descFields);
     for (const std::string& name : splitNames(def->fields)) {
         const TField& f = fieldByName(name);
-        const bool d = std::any_of(desc.begin(), desc.end(), [&](const std::string& n) { return sameTextIgnoringCase(n, name); });
+        const bool d = std::any_of(desc.begin(), desc.end(), [&](const std::string& n) {
+            return sameTextIgnoringCase(n, name);
+        });
         parts.push_back({f.column(), d});
     }
     m.buildIndex(*table_, std::move(parts));
@@ -420,8 +449,9 @@ void TClientDataSet::insert() {
     const std::uint32_t curId = m.currentId();
     const std::size_t natAt = curId == kNone ? m.natural.size() : m.natPos[curId];
     insertAt(m.natural, m.natPos, natAt, id);
-    const std::size_t at = curId == kNone ? static_cast<std::size_t>(m.count() - (m.indexed ? 0 : 1))
-                                          : static_cast<std::size_t>(m.cur);
+    const std::size_t at = curId == kNone
+                               ? static_cast<std::size_t>(m.count() - (m.indexed ? 0 : 1))
+                               : static_cast<std::size_t>(m.cur);
     if (m.indexed) insertAt(m.indexOrder, m.indexPos, at, id);
     m.cur = static_cast<int>(at);
     m.editId = id;
@@ -471,7 +501,8 @@ void TClientDataSet::post() {
     checkBrowseOrEditing();
     Impl& m = *impl_;
     for (TField* f : fieldPtrs_)
-        if (f->Required && f->column() >= 0 && m.buffer[static_cast<std::size_t>(f->column())].isNull())
+        if (f->Required && f->column() >= 0 &&
+            m.buffer[static_cast<std::size_t>(f->column())].isNull())
             throw EDatabaseError(formatMessage("Field '%s' must have a value", f->displayName()));
     const std::uint32_t id = m.editId;
     m.invalidateLocate();
@@ -523,7 +554,8 @@ void TClientDataSet::deleteRecord() {
     checkActive();
     if (state_ == TDataSetState::dsInsert) return cancel();
     Impl& m = *impl_;
-    if (m.count() == 0) throw EDatabaseError(componentError("Cannot perform this operation on an empty dataset"));
+    if (m.count() == 0)
+        throw EDatabaseError(componentError("Cannot perform this operation on an empty dataset"));
     if (!canModify()) throw EDatabaseError(componentError("Cannot modify a read-only dataset"));
     if (state_ == TDataSetState::dsEdit) {
         m.editId = kNone;
@@ -534,7 +566,8 @@ void TClientDataSet::deleteRecord() {
     }
     const std::uint32_t id = m.currentId();
     m.invalidateLocate();
-    auto it = std::find_if(m.log.begin(), m.log.end(), [&](const Impl::LogEntry& e) { return e.id == id; });
+    auto it = std::find_if(m.log.begin(), m.log.end(),
+                           [&](const Impl::LogEntry& e) { return e.id == id; });
     if (it == m.log.end()) {
         m.log.push_back({TUpdateKind::ukDelete, id, {}, table_->values(id)});
     } else if (it->kind == TUpdateKind::ukInsert) {
@@ -554,8 +587,10 @@ void TClientDataSet::deleteRecord() {
 
 void TClientDataSet::settleEditing() {
     if (!isEditing(state_)) return;
-    if (modified_) post();
-    else cancel();
+    if (modified_)
+        post();
+    else
+        cancel();
 }
 
 TValue TClientDataSet::fieldValue(const TField& f) const {
@@ -563,9 +598,12 @@ TValue TClientDataSet::fieldValue(const TField& f) const {
     if (!active() || col < 0) return {};
     const Impl& m = *impl_;
     std::uint32_t id;
-    if (readingRecord_ >= 0) id = static_cast<std::uint32_t>(readingRecord_);
-    else if (readingRecord_ == -2) return {};
-    else id = m.currentId();
+    if (readingRecord_ >= 0)
+        id = static_cast<std::uint32_t>(readingRecord_);
+    else if (readingRecord_ == -2)
+        return {};
+    else
+        id = m.currentId();
     if (id == kNone) return {};
     if (isEditing(state_) && id == m.editId) return m.buffer[static_cast<std::size_t>(col)];
     return table_->value(id, col);
@@ -574,7 +612,8 @@ TValue TClientDataSet::fieldValue(const TField& f) const {
 void TClientDataSet::setFieldValue(TField& f, const TValue& v) {
     checkActive();
     checkBrowseOrEditing();
-    if (f.ReadOnly) throw EDatabaseError(formatMessage("Field '%s' cannot be modified", f.displayName()));
+    if (f.ReadOnly)
+        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", f.displayName()));
     const int col = f.column();
     if (col < 0) return;
     impl_->buffer[static_cast<std::size_t>(col)] = v;
@@ -585,11 +624,17 @@ void TClientDataSet::setFieldValue(TField& f, const TValue& v) {
 
 // ---- Navigation
 
-bool TClientDataSet::isEmpty() const { return !active() || impl_->count() == 0; }
+bool TClientDataSet::isEmpty() const {
+    return !active() || impl_->count() == 0;
+}
 
-int TClientDataSet::recordCount() const { return active() ? impl_->count() : 0; }
+int TClientDataSet::recordCount() const {
+    return active() ? impl_->count() : 0;
+}
 
-int TClientDataSet::recNo() const { return active() && impl_->cur >= 0 ? impl_->cur + 1 : 0; }
+int TClientDataSet::recNo() const {
+    return active() && impl_->cur >= 0 ? impl_->cur + 1 : 0;
+}
 
 void TClientDataSet::moveToPosition(int position, bool notify) {
     const int old = impl_->cur;
@@ -613,9 +658,13 @@ void TClientDataSet::last() {
     bof_ = impl_->count() == 0;
 }
 
-void TClientDataSet::next() { moveBy(1); }
+void TClientDataSet::next() {
+    moveBy(1);
+}
 
-void TClientDataSet::prior() { moveBy(-1); }
+void TClientDataSet::prior() {
+    moveBy(-1);
+}
 
 int TClientDataSet::moveBy(int distance) {
     checkActive();
@@ -652,7 +701,8 @@ void TClientDataSet::setRecNo(int n) {
 namespace {
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
@@ -662,7 +712,8 @@ bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TVa
     checkActive();
     const auto names = splitNames(fieldNames);
     std::vector<int> cols;
-    for (const auto& n : names) cols.push_back(fieldByName(n).column());
+    for (const auto& n : names)
+        cols.push_back(fieldByName(n).column());
     if (cols.size() != values.size() || cols.empty()) return false;
     if (std::find(cols.begin(), cols.end(), -1) != cols.end()) return false;
     settleEditing();
@@ -686,13 +737,18 @@ bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TVa
             }
             if (v.isNull()) return false;
             bool same;
-            if (v.isString() && isText(col)) same = table_->text(id, col) == v.asString();
-            else if (v.isInteger() && isInt(col)) same = table_->number(id, col) == v.asInteger();
+            if (v.isString() && isText(col))
+                same = table_->text(id, col) == v.asString();
+            else if (v.isInteger() && isInt(col))
+                same = table_->number(id, col) == v.asInteger();
             else {
                 const TValue stored = table_->value(id, col);
-                if (stored.isDecimal() && v.isDecimal()) same = stored.asDecimal() == v.asDecimal();
-                else if (stored.storage().index() == v.storage().index()) same = stored == v;
-                else same = stored.toText() == v.toText();
+                if (stored.isDecimal() && v.isDecimal())
+                    same = stored.asDecimal() == v.asDecimal();
+                else if (stored.storage().index() == v.storage().index())
+                    same = stored == v;
+                else
+                    same = stored.toText() == v.toText();
             }
             if (!same) return false;
         }
@@ -738,14 +794,16 @@ bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TVa
     Impl::LocateCache& cache = m.locateCache;
     if (hashable && !(cache.valid && cache.cols == cols) && m.lastLocateCols == cols) {
         std::size_t size = 16;
-        while (size < m.natural.size() * 2) size <<= 1;
+        while (size < m.natural.size() * 2)
+            size <<= 1;
         cache.slots.assign(size, kNone);
         cache.hashes.assign(size, 0);
         cache.mask = size - 1;
         for (std::uint32_t id : m.natural) {
             const std::uint32_t h = recordHash(id);
             std::size_t s = h & cache.mask;
-            while (cache.slots[s] != kNone) s = (s + 1) & cache.mask;
+            while (cache.slots[s] != kNone)
+                s = (s + 1) & cache.mask;
             cache.slots[s] = id;
             cache.hashes[s] = h;
         }
@@ -804,7 +862,9 @@ int TClientDataSet::positionOfBookmark(const std::string& bm) const {
     return p == kNone ? -1 : static_cast<int>(p);
 }
 
-bool TClientDataSet::bookmarkValid(const std::string& bm) const { return positionOfBookmark(bm) >= 0; }
+bool TClientDataSet::bookmarkValid(const std::string& bm) const {
+    return positionOfBookmark(bm) >= 0;
+}
 
 void TClientDataSet::gotoBookmark(const std::string& bm) {
     if (bm.empty()) return;
@@ -832,11 +892,15 @@ TClientDataSet::ReadingScope::ReadingScope(const TClientDataSet& ds, int positio
     moveTo(position);
 }
 
-TClientDataSet::ReadingScope::~ReadingScope() { ds_.readingRecord_ = previous_; }
+TClientDataSet::ReadingScope::~ReadingScope() {
+    ds_.readingRecord_ = previous_;
+}
 
 void TClientDataSet::ReadingScope::moveTo(int position) {
-    if (!ds_.active() || position < 0 || position >= ds_.impl_->count()) ds_.readingRecord_ = -2;
-    else ds_.readingRecord_ = ds_.impl_->order()[static_cast<std::size_t>(position)];
+    if (!ds_.active() || position < 0 || position >= ds_.impl_->count())
+        ds_.readingRecord_ = -2;
+    else
+        ds_.readingRecord_ = ds_.impl_->order()[static_cast<std::size_t>(position)];
 }
 
 TValue TClientDataSet::valueAt(int position, int fieldIndex) const {
@@ -858,7 +922,9 @@ void TClientDataSet::fetchParams() {
     if (fetched.count() > 0) Params = std::move(fetched);
 }
 
-int TClientDataSet::changeCount() const { return active() ? static_cast<int>(impl_->log.size()) : 0; }
+int TClientDataSet::changeCount() const {
+    return active() ? static_cast<int>(impl_->log.size()) : 0;
+}
 
 TDelta TClientDataSet::buildDelta() const {
     TDelta d;
@@ -912,7 +978,9 @@ int TClientDataSet::applyUpdates(int maxErrors) {
         bool aborted = false;
         for (std::size_t i = 0; i < m.log.size(); ++i) {
             const int recNo = static_cast<int>(i) + 1;
-            const auto err = std::find_if(errors.begin(), errors.end(), [&](const TUpdateErrorRow& r) { return r.recNo == recNo; });
+            const auto err =
+                std::find_if(errors.begin(), errors.end(),
+                             [&](const TUpdateErrorRow& r) { return r.recNo == recNo; });
             if (aborted || err != errors.end()) kept.push_back(std::move(m.log[i]));
             if (err != errors.end() && err->response() != TResolverResponse::rrSkip) aborted = true;
         }
@@ -926,10 +994,13 @@ int TClientDataSet::applyUpdates(int maxErrors) {
 
 // ---- Notifications
 
-void TClientDataSet::addDataSource(TDataSource* ds) { dataSources_.push_back(ds); }
+void TClientDataSet::addDataSource(TDataSource* ds) {
+    dataSources_.push_back(ds);
+}
 
 void TClientDataSet::removeDataSource(TDataSource* ds) {
-    dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), ds), dataSources_.end());
+    dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), ds),
+                       dataSources_.end());
 }
 
 void TClientDataSet::setState(TDataSetState s) {
@@ -941,7 +1012,8 @@ void TClientDataSet::setState(TDataSetState s) {
         return;
     }
     const bool editingChanged = isEditing(old) != isEditing(s);
-    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->notifyStateChanged(editingChanged);
+    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+        ds->notifyStateChanged(editingChanged);
 }
 
 void TClientDataSet::notifyActive() {
@@ -949,22 +1021,26 @@ void TClientDataSet::notifyActive() {
         activeChangedWhileDisabled_ = true;
         return;
     }
-    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->notifyActiveChanged();
+    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+        ds->notifyActiveChanged();
 }
 
 void TClientDataSet::notifyDataSetChanged() {
     if (disableCount_ > 0) return;
-    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->notifyDataSetChanged();
+    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+        ds->notifyDataSetChanged();
 }
 
 void TClientDataSet::notifyScrolled(int distance) {
     if (disableCount_ > 0) return;
-    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->notifyScrolled(distance);
+    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+        ds->notifyScrolled(distance);
 }
 
 void TClientDataSet::notifyRecordChanged(TField* f) {
     if (disableCount_ > 0) return;
-    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->notifyRecordChanged(f);
+    for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+        ds->notifyRecordChanged(f);
 }
 
 void TClientDataSet::disableControls() {
@@ -980,25 +1056,32 @@ void TClientDataSet::enableControls() {
     if (--disableCount_ > 0) return;
     const auto sources = std::vector<TDataSource*>(dataSources_);
     if (activeChangedWhileDisabled_) {
-        for (TDataSource* ds : sources) ds->notifyActiveChanged();
+        for (TDataSource* ds : sources)
+            ds->notifyActiveChanged();
     } else if (stateChangedWhileDisabled_ && state_ != stateWhenDisabled_) {
         const bool editingChanged = isEditing(stateWhenDisabled_) != isEditing(state_);
-        for (TDataSource* ds : sources) ds->notifyStateChanged(editingChanged);
+        for (TDataSource* ds : sources)
+            ds->notifyStateChanged(editingChanged);
     }
     stateChangedWhileDisabled_ = activeChangedWhileDisabled_ = false;
     if (active())
-        for (TDataSource* ds : sources) ds->notifyDataSetChanged();
+        for (TDataSource* ds : sources)
+            ds->notifyDataSetChanged();
 }
 
 // ---- Indexes
 
-void TClientDataSet::addIndex(const std::string& name, const std::string& fields, const std::string& descFields) {
+void TClientDataSet::addIndex(const std::string& name, const std::string& fields,
+                              const std::string& descFields) {
     if (active())
-        for (const auto& n : splitNames(fields)) fieldByName(n);
+        for (const auto& n : splitNames(fields))
+            fieldByName(n);
     auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
                            [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); });
-    if (it != indexDefs_.end()) *it = {name, fields, descFields};
-    else indexDefs_.push_back({name, fields, descFields});
+    if (it != indexDefs_.end())
+        *it = {name, fields, descFields};
+    else
+        indexDefs_.push_back({name, fields, descFields});
     if (active() && sameTextIgnoringCase(indexName_, name)) {
         const std::string keep = indexName_;
         indexName_.clear();
@@ -1009,22 +1092,26 @@ void TClientDataSet::addIndex(const std::string& name, const std::string& fields
 void TClientDataSet::deleteIndex(const std::string& name) {
     auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
                            [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); });
-    if (it == indexDefs_.end()) throw EDatabaseError(componentError(formatMessage("Index '%s' not found", name)));
+    if (it == indexDefs_.end())
+        throw EDatabaseError(componentError(formatMessage("Index '%s' not found", name)));
     if (sameTextIgnoringCase(indexName_, name)) setIndexName({});
-    indexDefs_.erase(std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                                  [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); }));
+    indexDefs_.erase(std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) {
+        return sameTextIgnoringCase(d.name, name);
+    }));
 }
 
 std::vector<std::string> TClientDataSet::indexDefNames() const {
     std::vector<std::string> names;
-    for (const auto& d : indexDefs_) names.push_back(d.name);
+    for (const auto& d : indexDefs_)
+        names.push_back(d.name);
     return names;
 }
 
 void TClientDataSet::setIndexName(const std::string& name) {
     if (sameTextIgnoringCase(name, indexName_) && name.size() == indexName_.size()) return;
-    if (!name.empty() &&
-        std::none_of(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); }))
+    if (!name.empty() && std::none_of(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) {
+            return sameTextIgnoringCase(d.name, name);
+        }))
         throw EDatabaseError(componentError(formatMessage("Index '%s' not found", name)));
     if (!active()) {
         indexName_ = name;
@@ -1043,12 +1130,15 @@ void TClientDataSet::setIndexName(const std::string& name) {
             m.key.reset();
         } else {
             std::vector<SortKey::Part> parts;
-            const auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                                          [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); });
+            const auto def =
+                std::find_if(indexDefs_.begin(), indexDefs_.end(),
+                             [&](const IndexDef& d) { return sameTextIgnoringCase(d.name, name); });
             const auto desc = splitNames(def->descFields);
             for (const std::string& fname : splitNames(def->fields)) {
                 const TField& f = fieldByName(fname);
-                const bool d = std::any_of(desc.begin(), desc.end(), [&](const std::string& n) { return sameTextIgnoringCase(n, fname); });
+                const bool d = std::any_of(desc.begin(), desc.end(), [&](const std::string& n) {
+                    return sameTextIgnoringCase(n, fname);
+                });
                 parts.push_back({f.column(), d});
             }
             m.buildIndex(*table_, std::move(parts));

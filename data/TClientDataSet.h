@@ -33,7 +33,7 @@ class TCustomProvider;
 class TDataSource;
 
 class TClientDataSet {
-public:
+  public:
     explicit TClientDataSet(TComponentOwner* owner = nullptr, std::string name = {});
     TClientDataSet(const TClientDataSet&) = delete;
     TClientDataSet& operator=(const TClientDataSet&) = delete;
@@ -58,7 +58,7 @@ public:
     const std::vector<TField*>& Fields() const { return fieldPtrs_; }
     int fieldCount() const { return static_cast<int>(fieldPtrs_.size()); }
     TField* field(int i) const { return fieldPtrs_[static_cast<std::size_t>(i)]; }
-    TField* findField(const std::string& name) const; // case-insensitive; null when absent
+    TField* findField(const std::string& name) const;   // case-insensitive; null when absent
     TField& fieldByName(const std::string& name) const; // "Field '%s' not found"
 
     // ---- Opening and closing
@@ -97,7 +97,7 @@ public:
     bool locate(const std::string& fieldNames, const std::vector<TValue>& values);
 
     // ---- Bookmarks
-    std::string bookmark() const; // "" when there is no current record
+    std::string bookmark() const;             // "" when there is no current record
     void gotoBookmark(const std::string& bm); // "" does nothing
     bool bookmarkValid(const std::string& bm) const;
     // -1, 0, 1 by position in the current order; "" is after any other, two "" are equal.
@@ -107,14 +107,14 @@ public:
 
     // ---- Fast reading of any row (see the top of this file)
     class ReadingScope {
-    public:
+      public:
         ReadingScope(const TClientDataSet& ds, int position);
         ReadingScope(const ReadingScope&) = delete;
         ReadingScope& operator=(const ReadingScope&) = delete;
         ~ReadingScope();
         void moveTo(int position); // reuse the scope for another row
 
-    private:
+      private:
         const TClientDataSet& ds_;
         std::int64_t previous_;
     };
@@ -150,7 +150,7 @@ public:
     void setFieldValue(TField& f, const TValue& v);
     const MemTable* table() const { return table_.get(); }
 
-private:
+  private:
     friend class TDataSource;
     struct Impl;
     struct IndexDef {

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 TComponentOwner::~TComponentOwner() {
-    for (TCustomProvider* p : providers_) p->owner_ = nullptr;
+    for (TCustomProvider* p : providers_)
+        p->owner_ = nullptr;
 }
 
 void TComponentOwner::addProvider(TCustomProvider* p) {
-    if (std::find(providers_.begin(), providers_.end(), p) == providers_.end()) providers_.push_back(p);
+    if (std::find(providers_.begin(), providers_.end(), p) == providers_.end())
+        providers_.push_back(p);
 }
 
 void TComponentOwner::removeProvider(TCustomProvider* p) {

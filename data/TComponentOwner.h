@@ -7,7 +7,7 @@
 class TCustomProvider;
 
 class TComponentOwner {
-public:
+  public:
     TComponentOwner() = default;
     TComponentOwner(const TComponentOwner&) = delete;
     TComponentOwner& operator=(const TComponentOwner&) = delete;
@@ -17,6 +17,6 @@ public:
     // Name compared without regard to case, as component names are; null when absent.
     TCustomProvider* findProvider(const std::string& name) const;
 
-private:
+  private:
     std::vector<TCustomProvider*> providers_;
 };

@@ -11,7 +11,7 @@
 class TComponentOwner;
 
 class TCustomProvider {
-public:
+  public:
     // Registers with the owner so that record sets of the same owner find it by name.
     explicit TCustomProvider(TComponentOwner* owner = nullptr, std::string name = {});
     TCustomProvider(const TCustomProvider&) = delete;
@@ -32,7 +32,7 @@ public:
     // The record set closed: release what reading held (the query the provider opened).
     virtual void reset() {}
 
-private:
+  private:
     friend class TComponentOwner;
     TComponentOwner* owner_;
 };

@@ -19,13 +19,16 @@ void TDataSetProvider::reset() {
     openedQuery_ = false;
 }
 
-std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always all rows*/, int& recordsOut,
-                                                          const std::string& commandText, const TParams& params) {
+std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always all rows*/,
+                                                          int& recordsOut,
+                                                          const std::string& commandText,
+                                                          const TParams& params) {
     recordsOut = 0;
     try {
         TSQLQuery& q = query();
         if (!commandText.empty()) {
-            if (!Options.poAllowCommandText) throw EDatabaseError("CommandText changes are not allowed");
+            if (!Options.poAllowCommandText)
+                throw EDatabaseError("CommandText changes are not allowed");
             q.setSQL(commandText);
         }
         if (params.count() > 0 && !(params == q.Params)) q.setParams(params);
@@ -40,7 +43,8 @@ std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always al
         auto table = std::make_unique<MemTable>(std::move(cols));
         const int n = table->columnCount();
         std::vector<TFieldType> types;
-        for (const auto& c : table->columns()) types.push_back(c.type);
+        for (const auto& c : table->columns())
+            types.push_back(c.type);
         // Rows go straight from the cursor's buffer into the table's arena.
         MemTable::RowBuilder row(*table);
         std::vector<TBlob> blobs(static_cast<std::size_t>(n));
@@ -52,11 +56,19 @@ std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always al
                 }
                 switch (types[static_cast<std::size_t>(c)]) {
                 case TFieldType::ftString:
-                case TFieldType::ftFixedChar: row.setText(c, q.text(c)); break;
+                case TFieldType::ftFixedChar:
+                    row.setText(c, q.text(c));
+                    break;
                 case TFieldType::ftSmallint:
-                case TFieldType::ftInteger: row.setInteger(c, q.integer(c)); break;
-                case TFieldType::ftDate: row.setDate(c, q.date(c)); break;
-                case TFieldType::ftBCD: row.setValue(c, TValue(q.decimal(c))); break;
+                case TFieldType::ftInteger:
+                    row.setInteger(c, q.integer(c));
+                    break;
+                case TFieldType::ftDate:
+                    row.setDate(c, q.date(c));
+                    break;
+                case TFieldType::ftBCD:
+                    row.setValue(c, TValue(q.decimal(c)));
+                    break;
                 case TFieldType::ftBlob:
                 case TFieldType::ftUnknown:
                     blobs[static_cast<std::size_t>(c)] = q.blob(c);
@@ -75,9 +87,12 @@ std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always al
     }
 }
 
-TParams TDataSetProvider::AS_GetParams() { return query().Params; }
+TParams TDataSetProvider::AS_GetParams() {
+    return query().Params;
+}
 
-TErrorPacket TDataSetProvider::AS_ApplyUpdates(const TDelta& delta, int maxErrors, int& errorCount) {
+TErrorPacket TDataSetProvider::AS_ApplyUpdates(const TDelta& delta, int maxErrors,
+                                               int& errorCount) {
     TSQLResolver resolver(*this, query());
     return resolver.applyUpdates(delta, maxErrors, errorCount);
 }

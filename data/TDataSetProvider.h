@@ -15,14 +15,15 @@ struct TProviderOptions {
 };
 
 class TDataSetProvider : public TCustomProvider {
-public:
+  public:
     TDataSetProvider(TComponentOwner* owner, std::string name, TSQLQuery* dataSet = nullptr);
     ~TDataSetProvider() override;
 
     TSQLQuery* DataSet = nullptr;
     TProviderOptions Options;
 
-    std::unique_ptr<MemTable> AS_GetRecords(int count, int& recordsOut, const std::string& commandText,
+    std::unique_ptr<MemTable> AS_GetRecords(int count, int& recordsOut,
+                                            const std::string& commandText,
                                             const TParams& params) override;
     TParams AS_GetParams() override;
     TErrorPacket AS_ApplyUpdates(const TDelta& delta, int maxErrors, int& errorCount) override;
@@ -30,7 +31,7 @@ public:
     void reset() override;
     bool openedQuery() const { return openedQuery_; }
 
-private:
+  private:
     TSQLQuery& query() const;
     bool openedQuery_ = false;
 };

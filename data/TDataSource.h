@@ -12,7 +12,7 @@ enum class TDataSetState;
 // Observer of a record set through a data source (grids, navigators, tests). Override what
 // you need; every hook has an empty default.
 class TDataLink {
-public:
+  public:
     TDataLink() = default;
     TDataLink(const TDataLink&) = delete;
     TDataLink& operator=(const TDataLink&) = delete;
@@ -36,13 +36,13 @@ public:
     // Editing flag (edit or insert) turned on or off.
     virtual void editingChanged() {}
 
-private:
+  private:
     friend class TDataSource;
     TDataSource* dataSource_ = nullptr;
 };
 
 class TDataSource {
-public:
+  public:
     TDataSource() = default;
     explicit TDataSource(std::string name) : Name(std::move(name)) {}
     TDataSource(const TDataSource&) = delete;
@@ -64,7 +64,7 @@ public:
     void notifyRecordChanged(TField* field);
     void notifyStateChanged(bool editingChanged);
 
-private:
+  private:
     friend class TDataLink;
     friend class TClientDataSet;
     void addLink(TDataLink* l);

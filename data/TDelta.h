@@ -39,12 +39,14 @@ struct TDelta {
 
 // One row of the error packet: a change that failed.
 struct TUpdateErrorRow {
-    int recNo = 0;        // the change's recNo in the delta
+    int recNo = 0;           // the change's recNo in the delta
     int responsePlusOne = 0; // TResolverResponse + 1, as the packet stores it
     int errorCode = 0;
     std::string message;
     std::string context;
-    TResolverResponse response() const { return static_cast<TResolverResponse>(responsePlusOne - 1); }
+    TResolverResponse response() const {
+        return static_cast<TResolverResponse>(responsePlusOne - 1);
+    }
 };
 
 using TErrorPacket = std::vector<TUpdateErrorRow>;

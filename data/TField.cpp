@@ -32,11 +32,17 @@ bool TField::isNumeric() const {
            DataType == TFieldType::ftBCD;
 }
 
-bool TField::canModify() const { return dataSet_->canModify() && !ReadOnly && column_ >= 0; }
+bool TField::canModify() const {
+    return dataSet_->canModify() && !ReadOnly && column_ >= 0;
+}
 
-bool TField::isNull() const { return value().isNull(); }
+bool TField::isNull() const {
+    return value().isNull();
+}
 
-TValue TField::value() const { return dataSet_->fieldValue(*this); }
+TValue TField::value() const {
+    return dataSet_->fieldValue(*this);
+}
 
 std::string TField::asString() const {
     const TValue v = value();
@@ -52,7 +58,8 @@ namespace {
 std::int64_t parseInteger(const std::string& s) {
     const std::string bad = "'" + s + "' is not a valid integer value";
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     if (i >= s.size()) throw EDatabaseError(bad);
@@ -60,7 +67,8 @@ std::int64_t parseInteger(const std::string& s) {
     for (; i < s.size(); ++i) {
         if (s[i] < '0' || s[i] > '9') {
             std::size_t j = i;
-            while (j < s.size() && s[j] == ' ') ++j;
+            while (j < s.size() && s[j] == ' ')
+                ++j;
             if (j == s.size()) break;
             throw EDatabaseError(bad);
         }
@@ -74,7 +82,8 @@ std::int64_t parseInteger(const std::string& s) {
 TDecimal parseDecimal(const std::string& s, int scale) {
     const std::string bad = "'" + s + "' is not a valid floating point value";
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     std::int64_t units = 0;
@@ -91,7 +100,8 @@ TDecimal parseDecimal(const std::string& s, int scale) {
         } else if ((c == '.' || c == ',') && decimals < 0) {
             decimals = 0;
         } else if (c == ' ') {
-            while (i < s.size() && s[i] == ' ') ++i;
+            while (i < s.size() && s[i] == ' ')
+                ++i;
             if (i != s.size()) throw EDatabaseError(bad);
             break;
         } else {
@@ -99,14 +109,16 @@ TDecimal parseDecimal(const std::string& s, int scale) {
         }
     }
     if (!digits) throw EDatabaseError(bad);
-    for (int d = decimals < 0 ? 0 : decimals; d < scale; ++d) units *= 10;
+    for (int d = decimals < 0 ? 0 : decimals; d < scale; ++d)
+        units *= 10;
     return TDecimal{negative ? -units : units, scale};
 }
 
 TDate parseDate(const std::string& s) {
     int d = 0, m = 0, y = 0;
     char tail = 0;
-    if (std::sscanf(s.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+    if (std::sscanf(s.c_str(), "%d/%d/%d%c", &d, &m, &y, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
+        d > 31)
         throw EDatabaseError("'" + s + "' is not a valid date");
     if (y < 100) y += 2000;
     const TDate date = TDate::fromYmd(y, m, d);
@@ -121,20 +133,24 @@ std::int32_t TField::asInteger() const {
     const TValue v = value();
     if (v.isNull()) return 0;
     if (v.isInteger()) return v.asInteger();
-    if (v.isDecimal()) return static_cast<std::int32_t>(v.asDecimal().units / [&] {
-        std::int64_t p = 1;
-        for (int i = 0; i < v.asDecimal().scale; ++i) p *= 10;
-        return p;
-    }());
+    if (v.isDecimal())
+        return static_cast<std::int32_t>(v.asDecimal().units / [&] {
+            std::int64_t p = 1;
+            for (int i = 0; i < v.asDecimal().scale; ++i)
+                p *= 10;
+            return p;
+        }());
     if (v.isDate()) return v.asDate().days;
     const std::int64_t i = parseInteger(v.isString() ? v.asString() : v.asBlob().bytes);
-    if (i < INT32_MIN || i > INT32_MAX) throw EDatabaseError("'" + v.toText() + "' is not a valid integer value");
+    if (i < INT32_MIN || i > INT32_MAX)
+        throw EDatabaseError("'" + v.toText() + "' is not a valid integer value");
     return static_cast<std::int32_t>(i);
 }
 
 std::string TField::displayText() const {
     const TValue v = value();
-    if (DataType == TFieldType::ftBlob) return v.isNull() || v.asBlob().bytes.empty() ? "(blob)" : "(BLOB)";
+    if (DataType == TFieldType::ftBlob)
+        return v.isNull() || v.asBlob().bytes.empty() ? "(blob)" : "(BLOB)";
     return asString();
 }
 
@@ -148,17 +164,32 @@ void TField::checkValueType(const TValue& v) const {
     bool ok = false;
     switch (DataType) {
     case TFieldType::ftString:
-    case TFieldType::ftFixedChar: ok = v.isString(); break;
+    case TFieldType::ftFixedChar:
+        ok = v.isString();
+        break;
     case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: ok = v.isInteger(); break;
-    case TFieldType::ftDate: ok = v.isDate(); break;
-    case TFieldType::ftBCD: ok = v.isDecimal() || v.isInteger(); break;
-    case TFieldType::ftBlob: ok = v.isBlob() || v.isString(); break;
-    case TFieldType::ftUnknown: ok = true; break;
+    case TFieldType::ftInteger:
+        ok = v.isInteger();
+        break;
+    case TFieldType::ftDate:
+        ok = v.isDate();
+        break;
+    case TFieldType::ftBCD:
+        ok = v.isDecimal() || v.isInteger();
+        break;
+    case TFieldType::ftBlob:
+        ok = v.isBlob() || v.isString();
+        break;
+    case TFieldType::ftUnknown:
+        ok = true;
+        break;
     }
     if (!ok) {
-        const char* actual = v.isString() ? "String" : v.isInteger() ? "Integer" : v.isDate() ? "Date"
-                             : v.isDecimal() ? "BCD" : "Blob";
+        const char* actual = v.isString()    ? "String"
+                             : v.isInteger() ? "Integer"
+                             : v.isDate()    ? "Date"
+                             : v.isDecimal() ? "BCD"
+                                             : "Blob";
         throw EDatabaseError(formatMessage("Type mismatch for field '%s', expecting: %s actual: %s",
                                            displayName(), fieldTypeName(DataType), actual));
     }
@@ -171,14 +202,17 @@ void TField::setValue(const TValue& v) {
         if ((DataType == TFieldType::ftString || DataType == TFieldType::ftFixedChar) && Size > 0 &&
             v.asString().size() > static_cast<std::size_t>(Size))
             stored = TValue(v.asString().substr(0, static_cast<std::size_t>(Size)));
-        else if (DataType == TFieldType::ftSmallint && (v.asInteger() < -32768 || v.asInteger() > 32767))
-            throw EDatabaseError(formatMessage("%s is not a valid value for field '%s'. The allowed range is %s",
-                                               std::to_string(v.asInteger()), displayName(), "-32768 to 32767"));
+        else if (DataType == TFieldType::ftSmallint &&
+                 (v.asInteger() < -32768 || v.asInteger() > 32767))
+            throw EDatabaseError(
+                formatMessage("%s is not a valid value for field '%s'. The allowed range is %s",
+                              std::to_string(v.asInteger()), displayName(), "-32768 to 32767"));
         else if (DataType == TFieldType::ftBlob && v.isString())
             stored = TValue(TBlob{v.asString()});
         else if (DataType == TFieldType::ftBCD && v.isInteger()) {
             std::int64_t units = v.asInteger();
-            for (int i = 0; i < Scale; ++i) units *= 10;
+            for (int i = 0; i < Scale; ++i)
+                units *= 10;
             stored = TValue(TDecimal{units, Scale});
         }
     }
@@ -189,47 +223,63 @@ void TField::setAsString(const std::string& s) {
     switch (DataType) {
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
-    case TFieldType::ftUnknown: return setValue(TValue(s));
-    case TFieldType::ftBlob: return setValue(TValue(TBlob{s}));
-    default: break;
+    case TFieldType::ftUnknown:
+        return setValue(TValue(s));
+    case TFieldType::ftBlob:
+        return setValue(TValue(TBlob{s}));
+    default:
+        break;
     }
     if (s.find_first_not_of(' ') == std::string::npos) return clear();
     switch (DataType) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger: {
         const std::int64_t i = parseInteger(s);
-        if (i < INT32_MIN || i > INT32_MAX) throw EDatabaseError("'" + s + "' is not a valid integer value");
+        if (i < INT32_MIN || i > INT32_MAX)
+            throw EDatabaseError("'" + s + "' is not a valid integer value");
         return setValue(TValue(static_cast<std::int32_t>(i)));
     }
-    case TFieldType::ftBCD: return setValue(TValue(parseDecimal(s, Scale)));
-    case TFieldType::ftDate: return setValue(TValue(parseDate(s)));
-    default: break;
+    case TFieldType::ftBCD:
+        return setValue(TValue(parseDecimal(s, Scale)));
+    case TFieldType::ftDate:
+        return setValue(TValue(parseDate(s)));
+    default:
+        break;
     }
 }
 
 void TField::setAsInteger(std::int32_t i) {
     switch (DataType) {
     case TFieldType::ftString:
-    case TFieldType::ftFixedChar: return setAsString(std::to_string(i));
-    case TFieldType::ftBCD: return setValue(TValue(i));
-    default: return setValue(TValue(i));
+    case TFieldType::ftFixedChar:
+        return setAsString(std::to_string(i));
+    case TFieldType::ftBCD:
+        return setValue(TValue(i));
+    default:
+        return setValue(TValue(i));
     }
 }
 
-void TField::clear() { dataSet_->setFieldValue(*this, TValue()); }
+void TField::clear() {
+    dataSet_->setFieldValue(*this, TValue());
+}
 
 void TField::loadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int err = errno;
-        throw EDatabaseError(formatMessage("Cannot open file \"%s\". %s", path, std::strerror(err)));
+        throw EDatabaseError(
+            formatMessage("Cannot open file \"%s\". %s", path, std::strerror(err)));
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) {
         const int err = errno;
-        throw EDatabaseError(formatMessage("Cannot open file \"%s\". %s", path, std::strerror(err)));
+        throw EDatabaseError(
+            formatMessage("Cannot open file \"%s\". %s", path, std::strerror(err)));
     }
-    if (DataType == TFieldType::ftBlob) setValue(TValue(TBlob{std::move(bytes).str()}));
-    else setValue(TValue(std::move(bytes).str()));
+    if (DataType == TFieldType::ftBlob)
+        setValue(TValue(TBlob{std::move(bytes).str()}));
+    else
+        setValue(TValue(std::move(bytes).str()));
 }

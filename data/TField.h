@@ -20,7 +20,7 @@ struct TProviderFlags {
 };
 
 class TField {
-public:
+  public:
     TField(TClientDataSet* dataSet, std::string fieldName, TFieldType dataType, int size,
            bool required);
     TField(const TField&) = delete;
@@ -49,7 +49,7 @@ public:
     // or an empty one reads as null.
     bool isNull() const;
     TValue value() const;
-    std::string asString() const;  // text of the value; null gives ""
+    std::string asString() const;   // text of the value; null gives ""
     std::int32_t asInteger() const; // null gives 0; text must be a valid integer
     // Text shown in a grid cell: strings as stored, integers in digits, BCD with all its
     // decimals, dates dd/mm/yyyy, blobs "(BLOB)" ("(blob)" when empty); null gives "".
@@ -71,7 +71,7 @@ public:
     int column() const { return column_; }
     void setColumn(int c) { column_ = c; }
 
-private:
+  private:
     void checkValueType(const TValue& v) const;
     TClientDataSet* dataSet_;
     int column_ = -1;

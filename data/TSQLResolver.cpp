@@ -7,9 +7,15 @@
 #include <exception>
 
 namespace {
-bool inUpdate(const TDeltaField& f) { return !f.hasFlags || f.flags.pfInUpdate; }
-bool inWhere(const TDeltaField& f) { return !f.hasFlags || f.flags.pfInWhere; }
-bool hidden(const TDeltaField& f) { return f.hasFlags && f.flags.pfHidden; }
+bool inUpdate(const TDeltaField& f) {
+    return !f.hasFlags || f.flags.pfInUpdate;
+}
+bool inWhere(const TDeltaField& f) {
+    return !f.hasFlags || f.flags.pfInWhere;
+}
+bool hidden(const TDeltaField& f) {
+    return f.hasFlags && f.flags.pfHidden;
+}
 
 std::string originOf(const TDeltaField& f) {
     if (f.origin.empty()) return f.name;
@@ -27,14 +33,16 @@ void addParam(TParams& params, const TDeltaField& f, const TValue& v) {
     p.value = v;
 }
 
-std::string whereClause(const std::vector<TDeltaField>& fields, const TDeltaRecord& rec, const std::string& q,
-                        TParams& params) {
+std::string whereClause(const std::vector<TDeltaField>& fields, const TDeltaRecord& rec,
+                        const std::string& q, TParams& params) {
     bool anyKey = false;
-    for (const auto& f : fields) anyKey = anyKey || (f.hasFlags && f.flags.pfInKey);
+    for (const auto& f : fields)
+        anyKey = anyKey || (f.hasFlags && f.flags.pfInKey);
     std::string where;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const TDeltaField& f = fields[i];
-        const bool use = anyKey ? (f.hasFlags && f.flags.pfInKey) : (inWhere(f) && f.type != TFieldType::ftBlob);
+        const bool use =
+            anyKey ? (f.hasFlags && f.flags.pfInKey) : (inWhere(f) && f.type != TFieldType::ftBlob);
         if (!use || f.type == TFieldType::ftUnknown || hidden(f)) continue;
         if (!where.empty()) where += " and\r\n  ";
         const TValue old = i < rec.oldValues.size() ? rec.oldValues[i] : TValue();
@@ -49,7 +57,8 @@ std::string whereClause(const std::vector<TDeltaField>& fields, const TDeltaReco
 }
 } // namespace
 
-TSQLResolver::TSQLResolver(const TDataSetProvider& provider, TSQLQuery& query) : provider_(provider), query_(query) {}
+TSQLResolver::TSQLResolver(const TDataSetProvider& provider, TSQLQuery& query)
+    : provider_(provider), query_(query) {}
 
 std::string TSQLResolver::quotedTableName(const std::string& name, const std::string& quote) {
     if (name.empty()) return {};
@@ -59,18 +68,21 @@ std::string TSQLResolver::quotedTableName(const std::string& name, const std::st
     std::size_t start = 0;
     for (;;) {
         const auto dot = name.find('.', start);
-        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        parts.push_back(
+            name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
     if (parts.size() > 3) return name;
     std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "." : "") + quote + parts[i] + quote;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "." : "") + quote + parts[i] + quote;
     return out;
 }
 
-std::string TSQLResolver::insertSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                    const std::string& q, TParams& params) {
+std::string TSQLResolver::insertSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                    const std::string& table, const std::string& q,
+                                    TParams& params) {
     std::string columns, markers;
     for (std::size_t i = 0; i < delta.fields.size(); ++i) {
         const TDeltaField& f = delta.fields[i];
@@ -86,8 +98,9 @@ std::string TSQLResolver::insertSQL(const TDelta& delta, const TDeltaRecord& rec
     return "insert into " + table + "\r\n  (" + columns + ")\r\nvalues\r\n  (" + markers + ")\r\n";
 }
 
-std::string TSQLResolver::updateSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                    const std::string& q, TParams& params) {
+std::string TSQLResolver::updateSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                    const std::string& table, const std::string& q,
+                                    TParams& params) {
     std::string set;
     for (std::size_t i = 0; i < delta.fields.size(); ++i) {
         const TDeltaField& f = delta.fields[i];
@@ -100,13 +113,15 @@ std::string TSQLResolver::updateSQL(const TDelta& delta, const TDeltaRecord& rec
     return "update " + table + " set\r\n  " + set + "\r\nwhere\r\n  " + where + "\r\n";
 }
 
-std::string TSQLResolver::deleteSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                    const std::string& q, TParams& params) {
-    return "delete from " + table + "\r\nwhere\r\n  " + whereClause(delta.fields, rec, q, params) + "\r\n";
+std::string TSQLResolver::deleteSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                    const std::string& table, const std::string& q,
+                                    TParams& params) {
+    return "delete from " + table + "\r\nwhere\r\n  " + whereClause(delta.fields, rec, q, params) +
+           "\r\n";
 }
 
-void TSQLResolver::resolveRecord(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                 const std::string& quote) {
+void TSQLResolver::resolveRecord(const TDelta& delta, const TDeltaRecord& rec,
+                                 const std::string& table, const std::string& quote) {
     const TProviderOptions& o = provider_.Options;
     TParams params;
     std::string sql;
@@ -123,9 +138,15 @@ void TSQLResolver::resolveRecord(const TDelta& delta, const TDeltaRecord& rec, c
     }
     if (table.empty()) throw EDatabaseError("Unable to resolve records.  Table name not found.");
     switch (rec.kind) {
-    case TUpdateKind::ukInsert: sql = insertSQL(delta, rec, table, quote, params); break;
-    case TUpdateKind::ukModify: sql = updateSQL(delta, rec, table, quote, params); break;
-    case TUpdateKind::ukDelete: sql = deleteSQL(delta, rec, table, quote, params); break;
+    case TUpdateKind::ukInsert:
+        sql = insertSQL(delta, rec, table, quote, params);
+        break;
+    case TUpdateKind::ukModify:
+        sql = updateSQL(delta, rec, table, quote, params);
+        break;
+    case TUpdateKind::ukDelete:
+        sql = deleteSQL(delta, rec, table, quote, params);
+        break;
     }
     const std::int64_t rows = query_.execSQL(sql, params);
     if (rows == 0) throw EDatabaseError("Record not found or changed by another user");
@@ -148,13 +169,16 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
     const auto endTransaction = [&] {
         if (!started || rolledBack_) return;
         started = false;
-        if (most == -1 || errorCount <= most) query_.commit();
-        else query_.rollback();
+        if (most == -1 || errorCount <= most)
+            query_.commit();
+        else
+            query_.rollback();
     };
     try {
         TDelta delta = deltaIn;
         bool anyKey = false;
-        for (const auto& f : delta.fields) anyKey = anyKey || (f.hasFlags && f.flags.pfInKey);
+        for (const auto& f : delta.fields)
+            anyKey = anyKey || (f.hasFlags && f.flags.pfInKey);
         if (!anyKey) {
             const std::vector<std::string> keys = query_.keyFields();
             for (auto& f : delta.fields)
@@ -179,8 +203,9 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
             } catch (...) {
             }
             if (message.empty()) message = "SQL Error: Error mapping failed";
-            TResolverResponse response =
-                (most != -1 && errorCount >= most) ? TResolverResponse::rrAbort : TResolverResponse::rrSkip;
+            TResolverResponse response = (most != -1 && errorCount >= most)
+                                             ? TResolverResponse::rrAbort
+                                             : TResolverResponse::rrSkip;
             ++errorCount;
             if (most != -1 && errorCount > most) response = TResolverResponse::rrAbort;
             // Once the transaction is gone, later changes would run in transactions of their own
@@ -193,8 +218,10 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
     } catch (...) {
         try {
             if (started && !rolledBack_) {
-                if (most == -1 || errorCount <= most) query_.commit();
-                else query_.rollback();
+                if (most == -1 || errorCount <= most)
+                    query_.commit();
+                else
+                    query_.rollback();
             }
         } catch (...) {
         }

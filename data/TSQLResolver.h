@@ -10,7 +10,7 @@ class TDataSetProvider;
 class TSQLQuery;
 
 class TSQLResolver {
-public:
+  public:
     TSQLResolver(const TDataSetProvider& provider, TSQLQuery& query);
 
     // Returns the error packet (empty when nothing failed); errorCount gets the failures.
@@ -18,16 +18,19 @@ public:
 
     // The generated texts (four lines each ending CR LF for an insert). `table` is already
     // quoted; `quote` wraps column names. `params` receives one parameter per listed field.
-    static std::string insertSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                 const std::string& quote, TParams& params);
-    static std::string updateSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                 const std::string& quote, TParams& params);
-    static std::string deleteSQL(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
-                                 const std::string& quote, TParams& params);
+    static std::string insertSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                 const std::string& table, const std::string& quote,
+                                 TParams& params);
+    static std::string updateSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                 const std::string& table, const std::string& quote,
+                                 TParams& params);
+    static std::string deleteSQL(const TDelta& delta, const TDeltaRecord& rec,
+                                 const std::string& table, const std::string& quote,
+                                 TParams& params);
     // TABLE_NAME of the delta, else the first name after FROM in the query, quoted part by part.
     static std::string quotedTableName(const std::string& name, const std::string& quote);
 
-private:
+  private:
     void resolveRecord(const TDelta& delta, const TDeltaRecord& rec, const std::string& table,
                        const std::string& quote);
 

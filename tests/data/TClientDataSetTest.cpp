@@ -38,7 +38,8 @@ struct Encontrados : ::testing::Test {
     std::vector<std::string> column(const std::string& name) {
         std::vector<std::string> out;
         const int fi = cds.fieldByName(name).index();
-        for (int k = 0; k < cds.recordCount(); ++k) out.push_back(cds.displayTextAt(k, fi));
+        for (int k = 0; k < cds.recordCount(); ++k)
+            out.push_back(cds.displayTextAt(k, fi));
         return out;
     }
 };
@@ -63,8 +64,10 @@ struct CountingLink : TDataLink {
 
 TEST(TClientDataSetCreate, ErrorTextsCarryTheComponentName) {
     TClientDataSet cds(nullptr, "CEncontrados");
-    EXPECT_EQ(errorOf([&] { cds.createDataSet(); }), "CEncontrados: No fields defined.  Cannot create dataset");
-    EXPECT_EQ(errorOf([&] { cds.first(); }), "CEncontrados: Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(errorOf([&] { cds.createDataSet(); }),
+              "CEncontrados: No fields defined.  Cannot create dataset");
+    EXPECT_EQ(errorOf([&] { cds.first(); }),
+              "CEncontrados: Cannot perform this operation on a closed dataset");
     cds.addField("ABCDEFGHIJABCDEFGHIJABCDEFGHIJAB", TFieldType::ftString, 10); // 32 characters
     EXPECT_EQ(errorOf([&] { cds.createDataSet(); }),
               "CEncontrados: Fieldname ABCDEFGHIJABCDEFGHIJABCDEFGHIJAB exceeds 31 chars");
@@ -74,10 +77,12 @@ TEST(TClientDataSetCreate, ErrorTextsCarryTheComponentName) {
     ok.addField("ABCDEFGHIJABCDEFGHIJABCDEFGHIJA", TFieldType::ftString, 10); // 31 is allowed
     ok.createDataSet();
     EXPECT_TRUE(ok.active());
-    EXPECT_EQ(errorOf([&] { ok.createDataSet(); }), "CEncontrados: Cannot perform this operation on an open dataset");
+    EXPECT_EQ(errorOf([&] { ok.createDataSet(); }),
+              "CEncontrados: Cannot perform this operation on an open dataset");
     EXPECT_EQ(errorOf([&] { ok.fieldByName("NOPE"); }), "CEncontrados: Field 'NOPE' not found");
     EXPECT_EQ(ok.findField("abcdefghijabcdefghijabcdefghija"), ok.field(0));
-    EXPECT_EQ(errorOf([&] { ok.Fields()[0]->setAsString("x"); }), "CEncontrados: Dataset not in edit or insert mode");
+    EXPECT_EQ(errorOf([&] { ok.Fields()[0]->setAsString("x"); }),
+              "CEncontrados: Dataset not in edit or insert mode");
 }
 
 TEST_F(Encontrados, EmptyKeepsItOpenAndStatesFollowEditing) {
@@ -181,10 +186,14 @@ TEST(TFieldBlob, LoadFromFileReadsAllBytesAndReportsMissingFile) {
     const std::string path = ::testing::TempDir() + "blob_test.bin";
     {
         std::ofstream out(path, std::ios::binary);
-        out << std::string("\0\1\2\xff" "abc", 7);
+        out << std::string("\0\1\2\xff"
+                           "abc",
+                           7);
     }
     img.loadFromFile(path);
-    EXPECT_EQ(img.value().asBlob().bytes, std::string("\0\1\2\xff" "abc", 7));
+    EXPECT_EQ(img.value().asBlob().bytes, std::string("\0\1\2\xff"
+                                                      "abc",
+                                                      7));
     EXPECT_EQ(img.displayText(), "(BLOB)");
     const std::string missing = ::testing::TempDir() + "no_such_file.jpg";
     EXPECT_EQ(errorOf([&] { img.loadFromFile(missing); }),
@@ -193,7 +202,8 @@ TEST(TFieldBlob, LoadFromFileReadsAllBytesAndReportsMissingFile) {
 }
 
 TEST_F(Encontrados, NavigationFlagsAndMoveBy) {
-    for (int i = 1; i <= 5; ++i) add("N" + std::to_string(i));
+    for (int i = 1; i <= 5; ++i)
+        add("N" + std::to_string(i));
     cds.first();
     EXPECT_TRUE(cds.bof());
     EXPECT_FALSE(cds.eof());
@@ -222,9 +232,11 @@ TEST_F(Encontrados, LocateIsExactAndCaseSensitive) {
     add("abc", "N", 2);
     add("ABC", "S", 3);
     cds.first();
-    EXPECT_FALSE(cds.locate("NUMERO;ENCONTRADO;TIPO", {TValue("aBC"), TValue("s"), TValue(std::int32_t{3})}));
+    EXPECT_FALSE(cds.locate("NUMERO;ENCONTRADO;TIPO",
+                            {TValue("aBC"), TValue("s"), TValue(std::int32_t{3})}));
     EXPECT_EQ(cds.recNo(), 1);
-    EXPECT_TRUE(cds.locate("numero;ENCONTRADO;TIPO", {TValue("ABC"), TValue("S"), TValue(std::int32_t{3})}));
+    EXPECT_TRUE(cds.locate("numero;ENCONTRADO;TIPO",
+                           {TValue("ABC"), TValue("S"), TValue(std::int32_t{3})}));
     EXPECT_EQ(cds.recNo(), 3);
     EXPECT_FALSE(cds.locate("NUMERO", {TValue("ab")})); // whole values only
     EXPECT_TRUE(cds.locate("TIPO", {TValue("2")}));     // text against a number compares the text
@@ -232,7 +244,8 @@ TEST_F(Encontrados, LocateIsExactAndCaseSensitive) {
 }
 
 TEST_F(Encontrados, BookmarksFollowTheCurrentOrder) {
-    for (const char* n : {"C", "A", "B"}) add(n);
+    for (const char* n : {"C", "A", "B"})
+        add(n);
     cds.first();
     const std::string c = cds.bookmark();
     cds.next();
@@ -264,7 +277,8 @@ TEST_F(Encontrados, BookmarksFollowTheCurrentOrder) {
 }
 
 TEST_F(Encontrados, ReadingScopeReadsAnyRowWithoutMovingOrNotifying) {
-    for (const char* n : {"X", "Y", "Z"}) add(n);
+    for (const char* n : {"X", "Y", "Z"})
+        add(n);
     cds.first();
     TDataSource ds;
     ds.setDataSet(&cds);
@@ -345,9 +359,26 @@ TEST(TClientDataSetIndex, SpanishTextOrder) {
     cds.addField("ARTI_DES", TFieldType::ftString, 60);
     cds.createDataSet();
     // Windows-1252 bytes: \xE1 á, \xC1 Á, \xF1 ñ, \xD1 Ñ, \xE9 é, \xFC ü.
-    const std::vector<std::string> input = {"oso", "\xD1" "and\xFA", "nube", "\xE1rbol", "Banco", "arbol",
-                                            "Arbol", "ni\xF1o", "nino", "ping\xFCino", "pinguino", "10 tornillos",
-                                            "9 tuercas", "", "zorro", "\xC1rbol", "caf\xE9", "cafe", "Cafe"};
+    const std::vector<std::string> input = {"oso",
+                                            "\xD1"
+                                            "and\xFA",
+                                            "nube",
+                                            "\xE1rbol",
+                                            "Banco",
+                                            "arbol",
+                                            "Arbol",
+                                            "ni\xF1o",
+                                            "nino",
+                                            "ping\xFCino",
+                                            "pinguino",
+                                            "10 tornillos",
+                                            "9 tuercas",
+                                            "",
+                                            "zorro",
+                                            "\xC1rbol",
+                                            "caf\xE9",
+                                            "cafe",
+                                            "Cafe"};
     for (const auto& s : input) {
         cds.append();
         cds.field(0)->setAsString(s);
@@ -358,10 +389,29 @@ TEST(TClientDataSetIndex, SpanishTextOrder) {
     cds.addIndex("SortIndexEh", "ARTI_DES");
     cds.setIndexName("SortIndexEh");
     std::vector<std::string> got;
-    for (cds.first(); !cds.eof(); cds.next()) got.push_back(cds.field(0)->isNull() ? "<null>" : cds.field(0)->asString());
-    const std::vector<std::string> expected = {
-        "<null>", "", "10 tornillos", "9 tuercas", "arbol", "Arbol", "\xE1rbol", "\xC1rbol", "Banco", "cafe",
-        "Cafe", "caf\xE9", "nino", "ni\xF1o", "nube", "\xD1" "and\xFA", "oso", "pinguino", "ping\xFCino", "zorro"};
+    for (cds.first(); !cds.eof(); cds.next())
+        got.push_back(cds.field(0)->isNull() ? "<null>" : cds.field(0)->asString());
+    const std::vector<std::string> expected = {"<null>",
+                                               "",
+                                               "10 tornillos",
+                                               "9 tuercas",
+                                               "arbol",
+                                               "Arbol",
+                                               "\xE1rbol",
+                                               "\xC1rbol",
+                                               "Banco",
+                                               "cafe",
+                                               "Cafe",
+                                               "caf\xE9",
+                                               "nino",
+                                               "ni\xF1o",
+                                               "nube",
+                                               "\xD1"
+                                               "and\xFA",
+                                               "oso",
+                                               "pinguino",
+                                               "ping\xFCino",
+                                               "zorro"};
     EXPECT_EQ(got, expected);
 }
 
@@ -372,7 +422,8 @@ TEST(TClientDataSetIndex, DescendingFieldsStableTiesAndSurvivingClose) {
     cds.addIndex("SortIndexEh", "TIPO;NUMERO", "TIPO");
     cds.setIndexName("SortIndexEh"); // while closed: kept for the next open
     cds.createDataSet();
-    const std::vector<std::pair<std::string, int>> rows = {{"b", 1}, {"a", 2}, {"c", 1}, {"a", 1}, {"a", 2}, {"z", -5}};
+    const std::vector<std::pair<std::string, int>> rows = {{"b", 1}, {"a", 2}, {"c", 1},
+                                                           {"a", 1}, {"a", 2}, {"z", -5}};
     for (const auto& [n, t] : rows) {
         cds.append();
         cds.field(0)->setAsString(n);
@@ -481,6 +532,7 @@ TEST_F(Encontrados, ChangeLogBecomesTheDelta) {
     EXPECT_TRUE(d.records[1].newValues[2].isNull());
     cds.fieldByName("ENCONTRADO").ReadOnly = true;
     cds.edit();
-    EXPECT_EQ(errorOf([&] { cds.fieldByName("ENCONTRADO").setAsString("N"); }), "Field 'ENCONTRADO' cannot be modified");
+    EXPECT_EQ(errorOf([&] { cds.fieldByName("ENCONTRADO").setAsString("N"); }),
+              "Field 'ENCONTRADO' cannot be modified");
     cds.cancel();
 }

@@ -1,8 +1,8 @@
 // Providers and applying changes against a real embedded Firebird database, created for each
 // test case with isql-fb.
+#include "TDataSetProvider.h"
 #include "TClientDataSet.h"
 #include "TComponentOwner.h"
-#include "TDataSetProvider.h"
 #include "TSQLConnection.h"
 #include "TSQLQuery.h"
 #include "TSQLResolver.h"
@@ -29,20 +29,22 @@ std::string errorOf(const std::function<void()>& f) {
 }
 
 class FirebirdDatabase : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     fs::path db;
     TSQLConnection conn;
     TComponentOwner owner;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("h2prov_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("h2prov_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         // The embedded engine reads its lock directory once per process.
         static const fs::path lock = [] {
-            const fs::path l = fs::temp_directory_path() / ("h2prov_lock_" + std::to_string(::getpid()));
+            const fs::path l =
+                fs::temp_directory_path() / ("h2prov_lock_" + std::to_string(::getpid()));
             fs::create_directories(l);
             ::setenv("FIREBIRD_LOCK", l.c_str(), 1);
             return l;
@@ -50,25 +52,27 @@ protected:
         (void)lock;
         db = dir / "velarix.fdb";
         const fs::path script = dir / "create.sql";
-        std::ofstream(script) << "create database '" << db.string() << "' user 'SYSDBA';\n"
-                              << "create table ARTICULO (ARTI_COD varchar(15) not null primary key,"
-                                 " ARTI_DES varchar(60), ARTI_PRECIO numeric(15,2), ARTI_STOCK smallint,"
-                                 " ARTI_ALTA date, ARTI_FOTO blob sub_type 0);\n"
-                              << "create table FOTOS_ARTICULO (ARTI_COD varchar(15) not null,"
-                                 " FTAR_ITEM integer not null, FTAR_IMAGEN blob sub_type 0, FTAR_NOMBRE varchar(60),"
-                                 " primary key (ARTI_COD, FTAR_ITEM));\n"
-                              << "insert into ARTICULO values ('B2', 'Tuerca', 0.50, 3, '2024-01-02', null);\n"
-                              << "insert into ARTICULO values ('A1', 'Tornillo \xF1', 12.25, -4, null, null);\n"
-                              << "insert into ARTICULO values ('C3', 'Arandela', null, null, null, 'x');\n"
-                              << "insert into FOTOS_ARTICULO values ('A1', 1, 'old', null);\n"
-                              // Every insert notes the transaction it ran in.
-                              << "create table TXLOG (TX integer);\n"
-                              << "set term ^;\n"
-                              << "create trigger FOTOS_TX for FOTOS_ARTICULO before insert as begin"
-                                 " insert into TXLOG values (current_transaction); end^\n"
-                              << "set term ;^\n"
-                              << "commit;\n";
-        const std::string cmd = "isql-fb -q -i '" + script.string() + "' > '" + (dir / "isql.log").string() + "' 2>&1";
+        std::ofstream(script)
+            << "create database '" << db.string() << "' user 'SYSDBA';\n"
+            << "create table ARTICULO (ARTI_COD varchar(15) not null primary key,"
+               " ARTI_DES varchar(60), ARTI_PRECIO numeric(15,2), ARTI_STOCK smallint,"
+               " ARTI_ALTA date, ARTI_FOTO blob sub_type 0);\n"
+            << "create table FOTOS_ARTICULO (ARTI_COD varchar(15) not null,"
+               " FTAR_ITEM integer not null, FTAR_IMAGEN blob sub_type 0, FTAR_NOMBRE varchar(60),"
+               " primary key (ARTI_COD, FTAR_ITEM));\n"
+            << "insert into ARTICULO values ('B2', 'Tuerca', 0.50, 3, '2024-01-02', null);\n"
+            << "insert into ARTICULO values ('A1', 'Tornillo \xF1', 12.25, -4, null, null);\n"
+            << "insert into ARTICULO values ('C3', 'Arandela', null, null, null, 'x');\n"
+            << "insert into FOTOS_ARTICULO values ('A1', 1, 'old', null);\n"
+            // Every insert notes the transaction it ran in.
+            << "create table TXLOG (TX integer);\n"
+            << "set term ^;\n"
+            << "create trigger FOTOS_TX for FOTOS_ARTICULO before insert as begin"
+               " insert into TXLOG values (current_transaction); end^\n"
+            << "set term ;^\n"
+            << "commit;\n";
+        const std::string cmd =
+            "isql-fb -q -i '" + script.string() + "' > '" + (dir / "isql.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         conn.setParam("Database", db.string());
         conn.setParam("User_Name", "SYSDBA");
@@ -166,7 +170,8 @@ TEST_F(FirebirdDatabase, CommandTextNeedsPermissionAndParametersReachTheQuery) {
     EXPECT_EQ(cds.recordCount(), 3);
     EXPECT_EQ(cds.fieldByName("ARTI_DES").Size, 60); // a declared field longer than its column
     cds.close();
-    cds.setCommandText("select arti_cod, arti_des from articulo where arti_foto is null and arti_cod > :DESDE order by arti_cod");
+    cds.setCommandText("select arti_cod, arti_des from articulo where arti_foto is null and "
+                       "arti_cod > :DESDE order by arti_cod");
     EXPECT_EQ(errorOf([&] { cds.open(); }), "CommandText changes are not allowed");
     EXPECT_FALSE(cds.active());
     EXPECT_FALSE(q.active());
@@ -186,8 +191,9 @@ TEST_F(FirebirdDatabase, BindingErrorsLeaveEverythingClosed) {
     cds.ProviderName = "PRepcliente";
     cds.addField("ARTI_COD", TFieldType::ftString, 15);
     cds.addField("ARTI_STOCK", TFieldType::ftInteger);
-    EXPECT_EQ(errorOf([&] { cds.open(); }),
-              "CRepcliente: Type mismatch for field 'ARTI_STOCK', expecting: Integer actual: SmallInt");
+    EXPECT_EQ(
+        errorOf([&] { cds.open(); }),
+        "CRepcliente: Type mismatch for field 'ARTI_STOCK', expecting: Integer actual: SmallInt");
     EXPECT_FALSE(cds.active());
     EXPECT_FALSE(q.active());
 
@@ -234,7 +240,8 @@ TEST(TSQLResolverText, InsertIsExactlyFourLines) {
     TParams params;
     const std::string table = TSQLResolver::quotedTableName("FOTOS_ARTICULO", "\"");
     EXPECT_EQ(TSQLResolver::insertSQL(d, r, table, "\"", params),
-              "insert into \"FOTOS_ARTICULO\"\r\n  (\"ARTI_COD\", \"FTAR_ITEM\", \"FTAR_IMAGEN\")\r\nvalues\r\n  (?, ?, ?)\r\n");
+              "insert into \"FOTOS_ARTICULO\"\r\n  (\"ARTI_COD\", \"FTAR_ITEM\", "
+              "\"FTAR_IMAGEN\")\r\nvalues\r\n  (?, ?, ?)\r\n");
     ASSERT_EQ(params.count(), 3);
     EXPECT_EQ(params.items[2].name, "FTAR_IMAGEN");
     EXPECT_EQ(params.items[2].value.asBlob().bytes, "jpg");
@@ -244,7 +251,8 @@ TEST(TSQLResolverText, InsertIsExactlyFourLines) {
     d.fields[2].readOnly = true;
     TParams p2;
     EXPECT_EQ(TSQLResolver::insertSQL(d, r, "FOTOS_ARTICULO", "", p2),
-              "insert into FOTOS_ARTICULO\r\n  (ARTI_COD, FTAR_NUM, FTAR_NOMBRE)\r\nvalues\r\n  (?, ?, ?)\r\n");
+              "insert into FOTOS_ARTICULO\r\n  (ARTI_COD, FTAR_NUM, FTAR_NOMBRE)\r\nvalues\r\n  "
+              "(?, ?, ?)\r\n");
     EXPECT_TRUE(p2.items[2].value.isNull());
     EXPECT_EQ(TSQLResolver::quotedTableName("a.b", "\""), "\"a\".\"b\"");
     EXPECT_EQ(TSQLResolver::quotedTableName("\"Mixed\"", "\""), "\"Mixed\"");
@@ -268,7 +276,8 @@ TEST_F(FirebirdDatabase, ApplyWritesEachInsertInItsOwnTransaction) {
     EXPECT_EQ(scalar("select count(distinct TX) from TXLOG"), 2);
     n.openFor("B2");
     ASSERT_EQ(n.cds.recordCount(), 1);
-    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes, std::string("\xFF\xD8\0jpeg", 7));
+    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes,
+              std::string("\xFF\xD8\0jpeg", 7));
     EXPECT_TRUE(n.cds.fieldByName("FTAR_NOMBRE").isNull());
 }
 
