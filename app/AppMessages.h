@@ -16,4 +16,7 @@ inline const QString description = QStringLiteral(
     "Este programa recorre una carpeta en DD y busca archivos de imágenes en los que parte del "
     "nombre coincida con códigos de artículos y si los encuentra asigna la imagen al artículo "
     "correspondiente.");
+inline const QString scanningFolder = QStringLiteral("Recorriendo carpeta. Espere un momento...");
+inline const QString folderMissing = QStringLiteral("No existe el directorio:");
+inline const QString noMissingImages = QStringLiteral("No hay artículos sin imagen.");
 } // namespace AppMessages

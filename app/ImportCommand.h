@@ -1,5 +1,10 @@
 #pragma once
-// "F2: Asignar": stores the pictures of a folder as picture rows of their articles.
+// "F2: Asignar": lists a folder for image files of one type and stores each file whose name
+// (up to its first dot) is an article code as a picture row of that article. The matched codes
+// fill the found-documents list, each marked "S" when its picture row was stored and "N" when
+// the database refused it.
+#include <QString>
+
 class Tflumaroc;
 
 class ImportCommand {
@@ -10,6 +15,13 @@ class ImportCommand {
     ImportCommand& operator=(const ImportCommand&) = delete;
 
     virtual void run();
+
+    // Stem: the name up to its first dot (all of it without dot). Extension: from the last dot,
+    // dot included (empty without dot).
+    static QString stemOf(const QString& fileName);
+    static QString extensionOf(const QString& fileName);
+    // The status text while scanning: "Recorriendo carpeta. Espere un momento... 12 de 4.567".
+    static QString progressText(int done, int total);
 
   protected:
     Tflumaroc& window_;

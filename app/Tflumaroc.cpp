@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "ButtonPictures.h"
+#include "DeclaredFields.h"
 #include "ErrorDisplay.h"
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
@@ -98,7 +99,10 @@ class Tflumaroc::KeyPreview : public QObject {
     Tflumaroc& window_;
 };
 
-Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm) {
+Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
+    : QWidget(parent), fdm_(fdm), PArticulo(&Components, "PArticulo", &fdm.TArticulo),
+      PNotadoc(&Components, "PNotadoc", &fdm.QFotosart),
+      PRepcliente(&Components, "PRepcliente", &fdm.QRepcliente) {
     setObjectName(QStringLiteral("flumaroc"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial Narrow"),
@@ -113,6 +117,7 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm) {
         MessageBoxes::error(Cp1252::toQString(text));
     };
 
+    createDataSets();
     createControls();
     resize(clientWidth, clientHeight);
     alignPanels();
@@ -130,6 +135,20 @@ Tflumaroc::~Tflumaroc() {
     delete keyPreview_; // before the controls it looks at go
     fdm_.Velarix.onBusy = nullptr;
     fdm_.onErrorMessage = nullptr;
+}
+
+void Tflumaroc::createDataSets() {
+    DeclaredFields::encontrados(CEncontrados);
+    DRepcliente.setDataSet(&CEncontrados);
+    CArticulo.ProviderName = "PArticulo";
+    DeclaredFields::articulo(CArticulo);
+    CNotadoc.ProviderName = "PNotadoc";
+    DeclaredFields::fotosArticulo(CNotadoc);
+    CRepcliente.ProviderName = "PRepcliente";
+    CRepcliente.setCommandText(MissingImagesCommand::commandText);
+    DeclaredFields::faltantes(CRepcliente);
+    PRepcliente.Options.poAllowCommandText = true;
+    DFaltantes.setDataSet(&CRepcliente);
 }
 
 void Tflumaroc::createControls() {
@@ -387,7 +406,7 @@ void Tflumaroc::SpeedButton4Click() {
 }
 
 void Tflumaroc::FormClose() {
-    // The missing-images list closes its record set here once it exists.
+    CRepcliente.close();
 }
 
 void Tflumaroc::ppmCopyClick() {}

@@ -2,6 +2,11 @@
 // The main window "Importar imagenes documentos": company connection fields, import
 // parameters, the three command buttons, the status panel and the two result lists. It wires
 // controls to commands; the work itself lives in the command classes.
+#include "TClientDataSet.h"
+#include "TComponentOwner.h"
+#include "TDataSetProvider.h"
+#include "TDataSource.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +27,8 @@ class Tfdm;
 
 class Tflumaroc : public QWidget {
     Q_OBJECT
+    Tfdm& fdm_; // first: the providers below read through its queries
+
   public:
     // `fdm` is the data module, created before the window and freed after it.
     explicit Tflumaroc(Tfdm& fdm, QWidget* parent = nullptr);
@@ -52,6 +59,19 @@ class Tflumaroc : public QWidget {
     QAction* ppmPreview;
     QAction* ppmSaveSelection;
     std::unique_ptr<TFolderDialog> FolderDialog1;
+
+    // Record sets and providers of the window; the providers read through the data module's
+    // queries.
+    TComponentOwner Components;
+    TClientDataSet CEncontrados{&Components, "CEncontrados"};
+    TDataSource DRepcliente{"DRepcliente"};
+    TClientDataSet CArticulo{&Components, "CArticulo"};
+    TDataSetProvider PArticulo;
+    TClientDataSet CNotadoc{&Components, "CNotadoc"};
+    TDataSetProvider PNotadoc;
+    TClientDataSet CRepcliente{&Components, "CRepcliente"};
+    TDataSetProvider PRepcliente;
+    TDataSource DFaltantes{"DFaltantes"};
 
     // The server roots read at creation.
     QStringList servidores;
@@ -90,6 +110,7 @@ class Tflumaroc : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void createDataSets();
     void createControls();
     void setUpFocus();
     void alignPanels();
@@ -97,7 +118,6 @@ class Tflumaroc : public QWidget {
     void previewKey(QObject* receiver, QEvent* event);
     class KeyPreview;
 
-    Tfdm& fdm_;
     KeyPreview* keyPreview_ = nullptr;
     const QEvent* lastKey_ = nullptr;
     quint64 lastKeyTime_ = 0;

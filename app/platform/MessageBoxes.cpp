@@ -10,7 +10,11 @@ namespace {
 void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     // No parent: the box centres on the screen and stays modal to the whole application,
     // wherever the focus is when the command fails.
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    // Message texts break lines with CR (the platform's boxes took CR alone as a break too).
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon, caption, shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -1,0 +1,250 @@
+// F2 (import) and F8 (missing-images list) through the main window against a real embedded
+// demo company database.
+#include "DemoDatabase.h"
+#include "ImportCommand.h"
+#include "ModalWatcher.h"
+#include "TSQLQuery.h"
+#include "Tfdm.h"
+#include "Tflumaroc.h"
+#include "platform/ApplicationTitle.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+#include <memory>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+// Codes and marks of the found list, in its order.
+QList<QPair<QString, QString>> foundRows(TClientDataSet& found) {
+    QList<QPair<QString, QString>> rows;
+    if (!found.active()) return rows;
+    for (int k = 0; k < found.recordCount(); ++k) {
+        TClientDataSet::ReadingScope row(found, k);
+        rows.append({QString::fromStdString(found.fieldByName("NUMERO").asString()),
+                     QString::fromStdString(found.fieldByName("ENCONTRADO").asString())});
+    }
+    return rows;
+}
+
+} // namespace
+
+class ImportAndMissingListTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoDatabase> demo_;
+    std::unique_ptr<Tfdm> fdm_;
+    std::unique_ptr<Tflumaroc> window_;
+    QTemporaryDir folder_;
+
+    // Picture rows of an article: item and bytes.
+    std::map<int, std::string> pictures(const std::string& code) {
+        TSQLQuery q("Q", &fdm_->Velarix,
+                    "select FTAR_ITEM, FTAR_IMAGEN from FOTOS_ARTICULO where ARTI_COD = :COD");
+        q.Params.paramByName("COD").setAsString(code);
+        q.open();
+        std::map<int, std::string> rows;
+        while (q.next())
+            rows[q.integer(0)] = q.blob(1).bytes;
+        q.close();
+        return rows;
+    }
+    void connect() {
+        Tflumaroc& w = *window_;
+        w.Servidor->clear();
+        w.Servidor->addItem(QString::fromStdString(demo_->servidorRoot()));
+        w.Tusua->setText("SYSDBA");
+        w.TClave->setText("masterkey");
+        w.Cia->setText("001");
+        w.CiaExit();
+    }
+
+  private slots:
+    void init() {
+        DemoDatabase::ensureLockDirectory();
+        demo_ = std::make_unique<DemoDatabase>(200, 0);
+        qputenv("VELARIX_REGISTRO",
+                QFile::encodeName(QString::fromStdString(demo_->registro().string())));
+        fdm_ = std::make_unique<Tfdm>();
+        window_ = std::make_unique<Tflumaroc>(*fdm_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(folder_.isValid());
+        for (const QString& name :
+             QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            QFileInfo(folder_.filePath(name)).isDir()
+                ? (void)QDir(folder_.filePath(name)).removeRecursively()
+                : (void)QFile::remove(folder_.filePath(name));
+    }
+    void cleanup() {
+        window_.reset();
+        fdm_.reset();
+        demo_.reset();
+    }
+
+    // The file-name rules: exact extension, stem up to the first dot, at most 15 characters,
+    // folders skipped, unknown codes skipped; a second picture row with item 1 is refused and
+    // marked "N" instead of vanishing.
+    void importMatchesNamesAndMarksRefusals() {
+        writeFile(folder_.filePath("123.jpg"), "uno");
+        writeFile(folder_.filePath("123.JPG"), "mayúsculas");
+        writeFile(folder_.filePath("123.foto.jpg"), "dos");
+        writeFile(folder_.filePath("ABCDEFGHIJKLMNOP.jpg"), "largo");
+        writeFile(folder_.filePath("NOEXISTE01.jpg"), "nada");
+        writeFile(folder_.filePath("123.bmp"), "otro tipo");
+        QVERIFY(QDir(folder_.path()).mkdir("carpeta.jpg"));
+        ModalWatcher watcher;
+        connect();
+        Tflumaroc& w = *window_;
+        w.Dir->setText(folder_.path());
+        w.LDoc->setEditText("jpg");
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(watcher.boxes.size(), 0);
+        QCOMPARE(w.Dir->text(), folder_.path() + "/");
+        const auto rows = foundRows(w.CEncontrados);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].first, QStringLiteral("123"));
+        QCOMPARE(rows[1].first, QStringLiteral("123"));
+        // Each row goes in at the current row, so the later file's row stands first.
+        QCOMPARE(rows[0].second + rows[1].second, QStringLiteral("NS"));
+        const auto stored = pictures("123");
+        QCOMPARE(stored.size(), size_t(1));
+        QVERIFY(stored.at(1) == "uno" || stored.at(1) == "dos");
+        QVERIFY(w.GrEncontrados->isVisible());
+        QVERIFY(!w.Panel5->isVisible());
+
+        // Running again starts from an empty list; every insert is refused now.
+        w.SpeedButton3Click();
+        const auto again = foundRows(w.CEncontrados);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again[0].second + again[1].second, QStringLiteral("NN"));
+        QCOMPARE(pictures("123").size(), size_t(1));
+    }
+
+    void missingFolderKeepsPanelAndEmptiesList_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no existe") << "/no/existe/fotos"
+                                   << "/no/existe/fotos/";
+        QTest::newRow("vacía") << ""
+                               << "";
+    }
+
+    void missingFolderKeepsPanelAndEmptiesList() {
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        writeFile(folder_.filePath("123.jpg"), "uno");
+        ModalWatcher watcher;
+        connect();
+        Tflumaroc& w = *window_;
+        w.LDoc->setEditText("jpg");
+        w.Dir->setText(folder_.path());
+        w.SpeedButton3Click();
+        QCOMPARE(foundRows(w.CEncontrados).size(), 1);
+        w.Dir->setText(folder);
+        w.SpeedButton3Click();
+        QCOMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes[0].caption, QStringLiteral("Error"));
+        QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(watcher.boxes[0].text, "No existe el directorio:\n\n" + shown);
+        QCOMPARE(w.Dir->text(), shown);
+        QVERIFY(w.Panel5->isVisible());
+        QCOMPARE(w.Panel5->text(), QStringLiteral("Recorriendo carpeta. Espere un momento..."));
+        QCOMPARE(foundRows(w.CEncontrados).size(), 0);
+        QVERIFY(w.GrEncontrados->isVisible()); // shown by the first run, never hidden
+    }
+
+    void emptyTypeImportsNothing() {
+        writeFile(folder_.filePath("123.jpg"), "uno");
+        writeFile(folder_.filePath("123."), "sin extensión");
+        ModalWatcher watcher;
+        connect();
+        Tflumaroc& w = *window_;
+        w.Dir->setText(folder_.path());
+        w.LDoc->setEditText("");
+        w.SpeedButton3Click();
+        QCOMPARE(watcher.boxes.size(), 0);
+        QCOMPARE(foundRows(w.CEncontrados).size(), 0);
+        QVERIFY(w.GrEncontrados->isVisible());
+        QVERIFY(pictures("123").empty());
+    }
+
+    // A matching file that cannot be read ends the scan with its message; the list keeps what
+    // was found before it and is not shown by this run.
+    void unreadableFileEndsScan() {
+        const QString code = QString::fromStdString(DemoBuilder::articleCode(1));
+        QVERIFY(QFile::link(folder_.filePath("no-hay-nada"), folder_.filePath(code + ".jpg")));
+        ModalWatcher watcher;
+        connect();
+        Tflumaroc& w = *window_;
+        w.Dir->setText(folder_.path());
+        w.LDoc->setEditText("jpg");
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
+        QCOMPARE(watcher.boxes[0].text,
+                 QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                     .arg(folder_.filePath(code + ".jpg")));
+        QVERIFY(w.Panel5->isVisible());
+        QVERIFY(!w.GrEncontrados->isVisible());
+        QVERIFY(pictures(DemoBuilder::articleCode(1)).empty());
+    }
+
+    void missingImagesListBeforeAndAfterImport() {
+        ModalWatcher watcher;
+        Tflumaroc& w = *window_;
+        // Before any connection F8 opens it with the parameters it holds.
+        demo_->configure(fdm_->Velarix);
+        QVERIFY(!fdm_->Velarix.connected());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(!w.SpeedButton4->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(watcher.boxes.size(), 0);
+        QVERIFY(fdm_->Velarix.connected());
+        QCOMPARE(w.CRepcliente.recordCount(), 180); // every tenth article has its picture
+        QVERIFY(w.GroupBox3->isVisible());
+        QCOMPARE(QString::fromLatin1(w.CRepcliente.fieldByName("ARTI_COD").DisplayLabel.c_str()),
+                 QStringLiteral("C\xF3"
+                                "digo"));
+
+        // Pictures stored by the import do not take an article off the list.
+        writeFile(folder_.filePath("123.jpg"), "uno");
+        w.Dir->setText(folder_.path());
+        w.LDoc->setEditText("jpg");
+        w.SpeedButton3Click();
+        QCOMPARE(pictures("123").size(), size_t(1));
+        w.SpeedButton4Click();
+        QCOMPARE(w.CRepcliente.recordCount(), 180);
+
+        // Every article pictured: the message, the group box stays as it was.
+        TSQLQuery update("U", &fdm_->Velarix, "update ARTICULO set ARTI_FOTO = 'x'");
+        update.execSQL();
+        w.SpeedButton4Click();
+        QCOMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes[0].text, QStringLiteral("No hay artículos sin imagen."));
+        QCOMPARE(watcher.boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(w.CRepcliente.recordCount(), 0);
+        QVERIFY(w.GroupBox3->isVisible());
+
+        // Closing the window closes the list.
+        w.close();
+        QVERIFY(!w.CRepcliente.active());
+    }
+};
+
+QTEST_MAIN(ImportAndMissingListTest)
+#include "ImportAndMissingListTest.moc"
