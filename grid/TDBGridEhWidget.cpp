@@ -114,6 +114,23 @@ void DrawIndicatorMark(QPainter& p, const QRect& r, TIndicatorMarkEh mark) {
     p.restore();
 }
 
+// Cuts a text to fit a width and ends it in three dots, as the grids of this suite always did
+// (not the single ellipsis character Qt would use).
+QString ElideWithDots(const QFontMetrics& fm, const QString& text, int width) {
+    const QString dots = QStringLiteral("...");
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    int lo = 0, hi = static_cast<int>(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(text.left(mid) + dots) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo) + dots;
+}
+
 // Converts the editor's text back to the record set's bytes.
 std::string EditorBytes(const QLineEdit* e) { return gridtext::FromQString(e->text()); }
 
@@ -396,7 +413,7 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
     QString caption = ToQString(col->Title().Caption());
     QFontMetrics fm(font);
     if (col->Title().EndEllipsis() && fm.horizontalAdvance(caption) > textRect.width())
-        caption = fm.elidedText(caption, Qt::ElideRight, std::max(0, textRect.width()));
+        caption = ElideWithDots(fm, caption, std::max(0, textRect.width()));
     p.drawText(textRect, ToQtAlign(col->Title().Alignment()) | Qt::AlignTop | Qt::TextSingleLine,
                caption);
     p.restore();
@@ -464,17 +481,17 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
     }
     if (text.empty())
         return;
-    p.save();
-    p.setClipRect(r);
     p.setFont(font);
     const QRect textRect = r.adjusted(kPad, kPad, -kPad, 0);
     QString qtext = ToQString(text);
     const Qt::Alignment align = ToQtAlign(hooks ? params.Alignment : col->Alignment());
-    QFontMetrics fm(font);
+    const QFontMetrics fm(font);
     const bool current = row == g.CurrentRow() && c == g.Col();
     if (g.QuickSearch && current && !g.QuickSearchText.empty() &&
         (g.Focused() || g.Options().contains(dgAlwaysShowSelection))) {
         // The search text stands on yellow over the characters it matched.
+        p.save();
+        p.setClipRect(r);
         const QString typed = ToQString(g.QuickSearchText);
         const int fullW = fm.horizontalAdvance(qtext);
         int x0 = textRect.left();
@@ -485,22 +502,45 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
         const int typedW = fm.horizontalAdvance(qtext.left(typed.size()));
         p.fillRect(QRect(x0, textRect.top(), typedW, fm.height()), QColor(255, 255, 0));
         p.setPen(textColor);
-        p.drawText(textRect, align | Qt::AlignTop | Qt::TextSingleLine, qtext);
+        p.drawText(QPoint(x0, textRect.top() + fm.ascent()), qtext);
         p.setPen(Qt::black);
-        p.drawText(QRect(x0, textRect.top(), typedW + 1, textRect.height()),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, qtext.left(typed.size()));
+        p.drawText(QPoint(x0, textRect.top() + fm.ascent()), qtext.left(typed.size()));
         p.restore();
         return;
     }
     p.setPen(textColor);
     if (col->WordWrap) {
+        p.save();
+        p.setClipRect(r);
         p.drawText(textRect, align | ToQtLayout(col->Layout) | Qt::TextWordWrap, qtext);
-    } else {
-        if (col->EndEllipsis() && fm.horizontalAdvance(qtext) > textRect.width())
-            qtext = fm.elidedText(qtext, Qt::ElideRight, std::max(0, textRect.width()));
-        p.drawText(textRect, align | ToQtLayout(col->Layout) | Qt::TextSingleLine, qtext);
+        p.restore();
+        return;
     }
-    p.restore();
+    // One line: placed by hand, which is much cheaper than laying out into a rectangle.
+    int textW = fm.horizontalAdvance(qtext);
+    const bool cut = textW > textRect.width();
+    if (cut && col->EndEllipsis()) {
+        qtext = ElideWithDots(fm, qtext, std::max(0, textRect.width()));
+        textW = fm.horizontalAdvance(qtext);
+    }
+    int x = textRect.left();
+    if (align & Qt::AlignRight)
+        x = textRect.right() + 1 - textW;
+    else if (align & Qt::AlignHCenter)
+        x = textRect.left() + (textRect.width() - textW) / 2;
+    int y = textRect.top();
+    if (col->Layout == tlCenter)
+        y = r.top() + (r.height() - fm.height()) / 2;
+    else if (col->Layout == tlBottom)
+        y = r.bottom() + 1 - fm.height();
+    if (cut) {
+        p.save();
+        p.setClipRect(r);
+        p.drawText(QPoint(x, y + fm.ascent()), qtext);
+        p.restore();
+    } else {
+        p.drawText(QPoint(x, y + fm.ascent()), qtext);
+    }
 }
 
 // ---------------------------------------------------------------- events
