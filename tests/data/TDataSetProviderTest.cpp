@@ -37,19 +37,20 @@ class FirebirdDatabase : public ::testing::Test {
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("h2prov_" + std::to_string(::getpid()) + "_" +
+              ("impimagenes-provider-" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         // The embedded engine reads its lock directory once per process.
-        static const fs::path lock = [] {
-            const fs::path l =
-                fs::temp_directory_path() / ("h2prov_lock_" + std::to_string(::getpid()));
-            fs::create_directories(l);
-            ::setenv("FIREBIRD_LOCK", l.c_str(), 1);
-            return l;
+        static const bool lockReady = [] {
+            if (!std::getenv("FIREBIRD_LOCK")) {
+                const fs::path l = fs::temp_directory_path() / "impimagenes-test-lock";
+                fs::create_directories(l);
+                ::setenv("FIREBIRD_LOCK", l.c_str(), 1);
+            }
+            return true;
         }();
-        (void)lock;
+        (void)lockReady;
         db = dir / "velarix.fdb";
         const fs::path script = dir / "create.sql";
         std::ofstream(script)
