@@ -112,6 +112,14 @@ TEST_F(TSQLConnectionTest, OpenCloseAndTheBusyHook) {
     EXPECT_EQ(c.quoteChar(), "\"");
     c.open(); // already open: nothing happens
     EXPECT_EQ(busy.size(), 2u);
+    {
+        // Statements show the hourglass too.
+        TSQLQuery q("Q", &c, "select count(*) from articulo");
+        q.open();
+        q.execSQL("update articulo set arti_usuario = 'x' where 1 = 0", {});
+    }
+    EXPECT_EQ(busy, (std::vector<bool>{true, false, true, false, true, false}));
+    busy.resize(2);
     c.close();
     EXPECT_FALSE(c.connected());
     c.close();
