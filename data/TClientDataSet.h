@@ -90,10 +90,13 @@ class TClientDataSet {
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty() const;
+    // Records in memory; a record being inserted counts (it has its line in the grid).
     int recordCount() const;
     int recNo() const; // 1-based position in the current order; 0 when none (or appending)
     void setRecNo(int n);
     // Field names separated by ";", one value per field; exact, case-sensitive comparison.
+    // The first locate on a field list scans; the next ones on the same list look the values up
+    // in a hash built once, until a record changes.
     bool locate(const std::string& fieldNames, const std::vector<TValue>& values);
 
     // ---- Bookmarks
