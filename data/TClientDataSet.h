@@ -92,7 +92,7 @@ class TClientDataSet {
     bool isEmpty() const;
     // Records in memory; a record being inserted counts (it has its line in the grid).
     int recordCount() const;
-    int recNo() const; // 1-based position in the current order; 0 when none (or appending)
+    int recNo() const; // 1-based position in the current order; 0 without a current record
     void setRecNo(int n);
     // Field names separated by ";", one value per field; exact, case-sensitive comparison.
     // The first locate on a field list scans; the next ones on the same list look the values up

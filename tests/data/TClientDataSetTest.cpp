@@ -352,6 +352,16 @@ TEST_F(Encontrados, NotificationsAndSuspendedControls) {
     EXPECT_EQ(quiet.editing, 1);
     EXPECT_EQ(quiet.changed, 2);
     cds.cancel();
+
+    // Closed and created again while suspended: one "active changed", then one whole change.
+    quiet.reset();
+    cds.disableControls();
+    cds.close();
+    cds.createDataSet();
+    cds.enableControls();
+    EXPECT_EQ(quiet.active, 1);
+    EXPECT_EQ(quiet.changed, 1);
+    EXPECT_EQ(quiet.state, 0);
 }
 
 TEST(TClientDataSetIndex, SpanishTextOrder) {
