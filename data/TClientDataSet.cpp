@@ -971,9 +971,9 @@ int TClientDataSet::applyUpdates(int maxErrors) {
     const TErrorPacket errors = p->AS_ApplyUpdates(buildDelta(), maxErrors, errorCount);
     if (errors.empty()) {
         m.log.clear();
-    } else if (maxErrors < 0 || errorCount <= maxErrors) {
-        // The provider committed: changes without an error row reached the database. After an
-        // abort, the changes not yet reconciled stay in the log with the failed one.
+    } else if (!p->lastApplyRolledBack()) {
+        // Changes without an error row reached the database. After an abort, the changes not
+        // yet reconciled stay in the log with the failed one.
         std::vector<Impl::LogEntry> kept;
         bool aborted = false;
         for (std::size_t i = 0; i < m.log.size(); ++i) {

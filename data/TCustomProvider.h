@@ -29,6 +29,9 @@ class TCustomProvider {
     virtual TParams AS_GetParams() = 0;
     // Writes the delta; returns the error packet (empty when nothing failed).
     virtual TErrorPacket AS_ApplyUpdates(const TDelta& delta, int maxErrors, int& errorCount) = 0;
+    // Whether the last apply rolled its transaction back, so that none of its changes stayed
+    // in the database.
+    virtual bool lastApplyRolledBack() const { return false; }
     // The record set closed: release what reading held (the query the provider opened).
     virtual void reset() {}
 

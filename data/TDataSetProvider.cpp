@@ -93,6 +93,9 @@ TParams TDataSetProvider::AS_GetParams() {
 
 TErrorPacket TDataSetProvider::AS_ApplyUpdates(const TDelta& delta, int maxErrors,
                                                int& errorCount) {
+    rolledBack_ = false;
     TSQLResolver resolver(*this, query());
-    return resolver.applyUpdates(delta, maxErrors, errorCount);
+    TErrorPacket errors = resolver.applyUpdates(delta, maxErrors, errorCount);
+    rolledBack_ = resolver.rolledBack();
+    return errors;
 }

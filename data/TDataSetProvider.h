@@ -27,6 +27,7 @@ class TDataSetProvider : public TCustomProvider {
                                             const TParams& params) override;
     TParams AS_GetParams() override;
     TErrorPacket AS_ApplyUpdates(const TDelta& delta, int maxErrors, int& errorCount) override;
+    bool lastApplyRolledBack() const override { return rolledBack_; }
     // Closes the query when this provider opened it.
     void reset() override;
     bool openedQuery() const { return openedQuery_; }
@@ -34,4 +35,5 @@ class TDataSetProvider : public TCustomProvider {
   private:
     TSQLQuery& query() const;
     bool openedQuery_ = false;
+    bool rolledBack_ = false;
 };

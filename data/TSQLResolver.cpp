@@ -169,10 +169,12 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
     const auto endTransaction = [&] {
         if (!started || rolledBack_) return;
         started = false;
-        if (most == -1 || errorCount <= most)
+        if (most == -1 || errorCount <= most) {
             query_.commit();
-        else
+        } else {
             query_.rollback();
+            rolledBack_ = true;
+        }
     };
     try {
         TDelta delta = deltaIn;
@@ -218,10 +220,12 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
     } catch (...) {
         try {
             if (started && !rolledBack_) {
-                if (most == -1 || errorCount <= most)
+                if (most == -1 || errorCount <= most) {
                     query_.commit();
-                else
+                } else {
                     query_.rollback();
+                    rolledBack_ = true;
+                }
             }
         } catch (...) {
         }

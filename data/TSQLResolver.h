@@ -16,6 +16,9 @@ class TSQLResolver {
     // Returns the error packet (empty when nothing failed); errorCount gets the failures.
     TErrorPacket applyUpdates(const TDelta& delta, int maxErrors, int& errorCount);
 
+    // The last apply rolled the transaction back (at once, or at its end after an abort).
+    bool rolledBack() const { return rolledBack_; }
+
     // The generated texts (four lines each ending CR LF for an insert). `table` is already
     // quoted; `quote` wraps column names. `params` receives one parameter per listed field.
     static std::string insertSQL(const TDelta& delta, const TDeltaRecord& rec,
