@@ -214,3 +214,20 @@ TEST(FindDialog, CtrlFTwiceOpensItModallyOverTheGrid) {
     EXPECT_EQ(t.value(), "A4");
     EXPECT_FALSE(g.QuickSearch);
 }
+
+TEST(FindDialog, EnterInTheTextBoxFindsNextAndEscCloses) {
+    auto t = Articles();
+    TDBGridEhFindDlg& dlg = TDBGridEhFindDlg::Instance();
+    ResetChoices(dlg);
+    t.grid().SetCol(1);
+    dlg.Prepare(t.grid(), "broca");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    dlg.cbText->setFocus();
+    QTest::keyClick(dlg.cbText, Qt::Key_Return);
+    EXPECT_EQ(t.value(), "A5");
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open for further searches";
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+}
