@@ -1,5 +1,6 @@
 #include "TDBGridEhWidget.h"
 
+#include "GridErrors.h"
 #include "GridText.h"
 #include "TClientDataSet.h"
 #include "TField.h"
@@ -151,7 +152,7 @@ TDBGridEhWidget::TDBGridEhWidget(QWidget* parent)
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString&) {
         if (syncing_)
             return;
-        grid_->SetEditorText(EditorBytes(editor_));
+        griderrors::Guarded([&] { grid_->SetEditorText(EditorBytes(editor_)); });
     });
 
     grid_->OnInvalidate = [this] {
@@ -167,7 +168,7 @@ TDBGridEhWidget::TDBGridEhWidget(QWidget* parent)
         // The scroll bar moves the current record with the window, keeping its line.
         const int delta = v - grid_->TopRecord();
         if (delta != 0)
-            grid_->DataSet()->moveBy(delta);
+            griderrors::Guarded([&] { grid_->DataSet()->moveBy(delta); });
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (!syncing_)
@@ -186,9 +187,7 @@ void TDBGridEhWidget::SyncScrollBars() {
         return;
     syncing_ = true;
     const int rows = std::max(1, grid_->VisibleDataRowCount());
-    int total = 0;
-    if (grid_->DataLinkActive())
-        total = std::max(grid_->DataSet()->recordCount(), grid_->CurrentRow() >= 0 ? 0 : 0);
+    const int total = grid_->DataLinkActive() ? grid_->DataSet()->recordCount() : 0;
     verticalScrollBar()->setRange(0, std::max(0, total - rows));
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setValue(grid_->TopRecord());
@@ -553,7 +552,9 @@ void TDBGridEhWidget::resizeEvent(QResizeEvent* e) {
 }
 
 void TDBGridEhWidget::keyPressEvent(QKeyEvent* e) {
-    if (grid_->KeyDown(e->key(), e->modifiers())) {
+    bool handled = false;
+    griderrors::Guarded([&] { handled = grid_->KeyDown(e->key(), e->modifiers()); });
+    if (handled) {
         e->accept();
         SyncEditor();
         return;
@@ -561,8 +562,10 @@ void TDBGridEhWidget::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
     const bool commandKey = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (!text.isEmpty() && !commandKey && text.at(0).isPrint()) {
-        for (char ch : gridtext::FromQString(text))
-            grid_->KeyPress(ch, e->modifiers());
+        griderrors::Guarded([&] {
+            for (char ch : gridtext::FromQString(text))
+                grid_->KeyPress(ch, e->modifiers());
+        });
         e->accept();
         SyncEditor();
         if (grid_->EditorMode()) {
@@ -576,7 +579,7 @@ void TDBGridEhWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void TDBGridEhWidget::keyReleaseEvent(QKeyEvent* e) {
-    grid_->KeyUp(e->key(), e->modifiers());
+    griderrors::Guarded([&] { grid_->KeyUp(e->key(), e->modifiers()); });
     QAbstractScrollArea::keyReleaseEvent(e);
 }
 
@@ -590,25 +593,27 @@ bool TDBGridEhWidget::focusNextPrevChild(bool next) {
 void TDBGridEhWidget::mousePressEvent(QMouseEvent* e) {
     if (!hasFocus() && !editor_->hasFocus())
         setFocus(Qt::MouseFocusReason);
-    grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false);
+    griderrors::Guarded(
+        [&] { grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false); });
     SyncEditor();
     if (grid_->MouseCaptured())
         viewport()->grabMouse();
 }
 
 void TDBGridEhWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), true);
+    griderrors::Guarded(
+        [&] { grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), true); });
 }
 
 void TDBGridEhWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
-    grid_->MouseMove(e->buttons(), e->modifiers(), pos);
+    griderrors::Guarded([&] { grid_->MouseMove(e->buttons(), e->modifiers(), pos); });
     viewport()->setCursor(grid_->SizingCursorAt(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
 void TDBGridEhWidget::mouseReleaseEvent(QMouseEvent* e) {
     const bool wasCaptured = grid_->MouseCaptured();
-    grid_->MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    griderrors::Guarded([&] { grid_->MouseUp(e->button(), e->modifiers(), e->position().toPoint()); });
     if (wasCaptured && !grid_->MouseCaptured())
         viewport()->releaseMouse();
     SyncEditor();
@@ -620,7 +625,7 @@ void TDBGridEhWidget::wheelEvent(QWheelEvent* e) {
     const int steps = remainder / 120;
     remainder -= steps * 120;
     if (steps != 0)
-        grid_->MouseWheel(steps);
+        griderrors::Guarded([&] { grid_->MouseWheel(steps); });
     e->accept();
 }
 
@@ -641,7 +646,7 @@ void TDBGridEhWidget::focusOutEvent(QFocusEvent* e) {
         grid_->SetFocused(false);
         return;
     }
-    grid_->Exit();
+    griderrors::Guarded([&] { grid_->Exit(); });
     SyncEditor();
 }
 
@@ -675,12 +680,19 @@ bool TDBGridEhWidget::eventFilter(QObject* watched, QEvent* event) {
         const bool atStart = editor_->cursorPosition() == 0 && !editor_->hasSelectedText();
         const bool atEnd =
             editor_->cursorPosition() == editor_->text().size() && !editor_->hasSelectedText();
-        if ((ke->key() == Qt::Key_Left && atStart) || (ke->key() == Qt::Key_Right && atEnd)) {
-            grid_->UpdateData();
-            forward = grid_->KeyDown(ke->key(), ke->modifiers());
-        } else {
-            forward = grid_->EditorKeyDown(ke->key(), ke->modifiers());
-        }
+        // A key the grid took and failed on is spent: it must not reach the grid a second time
+        // through the editor's parent.
+        bool failed = true;
+        griderrors::Guarded([&] {
+            if ((ke->key() == Qt::Key_Left && atStart) || (ke->key() == Qt::Key_Right && atEnd)) {
+                grid_->UpdateData();
+                forward = grid_->KeyDown(ke->key(), ke->modifiers());
+            } else {
+                forward = grid_->EditorKeyDown(ke->key(), ke->modifiers());
+            }
+            failed = false;
+        });
+        forward = forward || failed;
         if (forward) {
             SyncEditor();
             return true;
@@ -700,7 +712,7 @@ bool TDBGridEhWidget::eventFilter(QObject* watched, QEvent* event) {
         QWidget* now = QApplication::focusWidget();
         if (now != this && fe->reason() != Qt::PopupFocusReason &&
             fe->reason() != Qt::ActiveWindowFocusReason && grid_->EditorMode()) {
-            grid_->Exit();
+            griderrors::Guarded([&] { grid_->Exit(); });
             SyncEditor();
         }
     }

@@ -1,5 +1,6 @@
 #include "TDBNavigator.h"
 
+#include "GridErrors.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
 #include "TDataSource.h"
@@ -287,13 +288,13 @@ void TDBNavigator::mouseReleaseEvent(QMouseEvent* e) {
     repeatTimer_.stop();
     update();
     if (inside)
-        BtnClick(static_cast<TNavigateBtn>(b));
+        griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(b)); });
 }
 
 void TDBNavigator::RepeatTick() {
     repeatTimer_.setInterval(kRepeatMs);
     if (pressed_ >= 0 && pressedInside_)
-        BtnClick(static_cast<TNavigateBtn>(pressed_));
+        griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(pressed_)); });
 }
 
 void TDBNavigator::keyPressEvent(QKeyEvent* e) {
@@ -317,7 +318,9 @@ void TDBNavigator::keyPressEvent(QKeyEvent* e) {
             focusedButton_ = *(it + 1);
         update();
         break;
-    case Qt::Key_Space: BtnClick(static_cast<TNavigateBtn>(*it)); break;
+    case Qt::Key_Space:
+        griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(*it)); });
+        break;
     default: QWidget::keyPressEvent(e);
     }
 }
