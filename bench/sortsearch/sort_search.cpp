@@ -68,7 +68,7 @@ double Seconds(const std::function<void()>& f) {
 }
 
 struct Figures {
-    double click, pair, quick;
+    double engine, click, pair, quick;
 };
 
 Figures Run(int rows) {
@@ -97,6 +97,14 @@ Figures Run(int rows) {
     TDBGridColumnEh& des = grid.Columns()[1];
 
     Figures f{};
+    // The record set's own index on ARTI_DES, without the grid, for comparison.
+    f.engine = Seconds([&] {
+        cds.addIndex("Bench", "ARTI_DES");
+        cds.setIndexName("Bench");
+    });
+    cds.setIndexName({});
+    cds.deleteIndex("Bench");
+
     f.click = Seconds([&] { grid.TitleClick(des, Qt::NoModifier); });
 
     // Back to the query's order, untimed.
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
                     what, sb, reference, sb / reference, sa > 0 ? sb / sa : 0.0, small, nlogn);
     };
     std::printf("Sorting and quick search, %d rows\n", large);
+    std::printf("%-44s %8.3f s  (the record set alone, no reference)\n",
+                "index on ARTI_DES built by the record set", b.engine);
     line("title click sorting by ARTI_DES", a.click, b.click, 1.0);
     line("Ctrl-click pair, sorted on Ctrl release", a.pair, b.pair, 1.5);
     line("quick search, only match the last record", a.quick, b.quick, 0.3);
