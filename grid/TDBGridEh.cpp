@@ -1201,6 +1201,21 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         MoveCol(targetCol, false);
         if (!shiftOrCtrl)
             ClearSelection();
+        if (MaySelect(gstRecordBookmarks) &&
+            (hit.area == TGridCoordEh::Indicator || (modifiers & Qt::ControlModifier))) {
+            // Marking records (dgMultiSelect): Ctrl toggles the pressed record, a plain press in
+            // the indicator marks it alone.
+            if (selection_->SelectionType() != gstRecordBookmarks) {
+                FullClearSelection();
+                selection_->SetSelectionType(gstRecordBookmarks);
+            }
+            const bool was = selectedRows_->CurrentRowSelected();
+            selectedRows_->SetCurrentRowSelected((modifiers & Qt::ControlModifier) ? !was : true);
+            selection_->UpdateState();
+            if (OnSelectionChanged)
+                OnSelectionChanged();
+            return;
+        }
         if (hit.area == TGridCoordEh::Data) {
             pressedCol_ = hit.col;
             pressedRecord_ = CurrentPosition();

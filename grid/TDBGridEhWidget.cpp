@@ -378,7 +378,7 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
         bool drawTriangle = true, drawNumber = numbered;
         if (r.width() - 4 < strip) {
             drawTriangle = false;
-            if (!numbered || r.width() - 4 < numW + 2)
+            if (!numbered || r.width() - 4 < numW)
                 drawNumber = false;
         }
         int right = r.right() - kPad;
@@ -403,7 +403,7 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
             p.setBrush(Qt::NoBrush);
         }
         if (drawTriangle || drawNumber)
-            textRect.setRight(textRect.right() - (drawTriangle ? strip : numW + 2));
+            textRect.setRight(textRect.right() - (drawTriangle ? strip : numW));
     }
 
     const QFont font = col->Title().Font();
@@ -620,10 +620,9 @@ void TDBGridEhWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TDBGridEhWidget::wheelEvent(QWheelEvent* e) {
-    static int remainder = 0;
-    remainder += e->angleDelta().y();
-    const int steps = remainder / 120;
-    remainder -= steps * 120;
+    wheelRemainder_ += e->angleDelta().y();
+    const int steps = wheelRemainder_ / 120;
+    wheelRemainder_ -= steps * 120;
     if (steps != 0)
         griderrors::Guarded([&] { grid_->MouseWheel(steps); });
     e->accept();

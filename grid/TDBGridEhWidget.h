@@ -50,4 +50,5 @@ private:
     std::unique_ptr<TDBGridEh> grid_;
     QLineEdit* editor_ = nullptr;
     bool syncing_ = false;
+    int wheelRemainder_ = 0; // high-resolution wheels send parts of a step
 };

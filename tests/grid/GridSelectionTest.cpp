@@ -190,3 +190,38 @@ TEST(GridViewPosition, ShortListAndEmptyList) {
     e.grid().RestoreViewPosition();
     EXPECT_TRUE(e.cds.isEmpty());
 }
+
+TEST(GridSelection, MarkingRecordsWithMultiSelect) {
+    Missing m(6);
+    TDBGridEh& g = m.grid();
+    const QPoint indicator2(5, g.CellRect(0, 2).center().y());
+    g.MouseDown(Qt::LeftButton, Qt::NoModifier, indicator2); // without dgMultiSelect: a move
+    EXPECT_EQ(m.cds.recNo(), 3);
+    EXPECT_EQ(g.Selection().SelectionType(), gstNon);
+
+    g.SetOptions(g.Options().include(dgMultiSelect));
+    g.MouseDown(Qt::LeftButton, Qt::NoModifier, indicator2);
+    EXPECT_EQ(g.Selection().SelectionType(), gstRecordBookmarks);
+    g.MouseDown(Qt::LeftButton, Qt::ControlModifier, g.CellRect(1, 4).center());
+    g.MouseUp(Qt::LeftButton, Qt::ControlModifier, g.CellRect(1, 4).center());
+    ASSERT_EQ(g.SelectedRows().Count(), 2);
+    EXPECT_EQ(g.SelectedRows()[0], m.cds.bookmarkAt(2));
+    EXPECT_EQ(g.SelectedRows()[1], m.cds.bookmarkAt(4));
+    EXPECT_EQ(g.IndicatorMark(), TIndicatorMarkEh::BrowseSelected);
+    EXPECT_TRUE(g.CellSelected(0, 2));
+    EXPECT_FALSE(g.CellSelected(0, 3));
+
+    // Ctrl+Delete deletes the marked records after the plural question.
+    std::string asked;
+    g.OnConfirm = [&](const std::string& q) {
+        asked = q;
+        return true;
+    };
+    g.KeyDown(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, "Delete all selected records?");
+    EXPECT_EQ(m.cds.recordCount(), 4);
+    EXPECT_EQ(g.Selection().SelectionType(), gstNon);
+    EXPECT_FALSE(m.cds.locate("ARTI_COD", {TValue("A00002")}));
+    EXPECT_FALSE(m.cds.locate("ARTI_COD", {TValue("A00004")}));
+    EXPECT_TRUE(m.cds.locate("ARTI_COD", {TValue("A00003")}));
+}
