@@ -1,6 +1,7 @@
 #include "TDBGridEhFindDlg.h"
 
 #include "FindCellText.h"
+#include "GridErrors.h"
 #include "GridText.h"
 #include "TDBGridEh.h"
 
@@ -113,8 +114,9 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(QWidget* parent) : QDialog(parent) {
     bCancel->setObjectName(QStringLiteral("bCancel"));
     bCancel->setGeometry(kButtonX, kTop + kRowH + 2, kButtonW, 26);
 
-    connect(bFind, &QPushButton::clicked, this,
-            [this] { FindNext(QGuiApplication::queryKeyboardModifiers()); });
+    connect(bFind, &QPushButton::clicked, this, [this] {
+        griderrors::Guarded([this] { FindNext(QGuiApplication::queryKeyboardModifiers()); });
+    });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbText, &QComboBox::editTextChanged, this, [this] { SearchSettingsChanged(); });
     connect(cbFindIn, &QComboBox::currentIndexChanged, this, [this] { SearchSettingsChanged(); });

@@ -1,5 +1,6 @@
 #include "TDBGridEhSortSearch.h"
 
+#include "GridErrors.h"
 #include "GridText.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
@@ -28,7 +29,8 @@ TDBGridEhSortSearch* TDBGridEhSortSearch::Of(const TDBGridEh& grid) {
 
 TDBGridEhSortSearch::TDBGridEhSortSearch(TDBGridEh& grid) : grid_(grid) {
     timer_.setSingleShot(false);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { QuickSearchTimedOut(); });
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { griderrors::Guarded([this] { QuickSearchTimedOut(); }); });
     ClipboardText = [] {
         const QClipboard* cb = QGuiApplication::clipboard();
         return cb ? gridtext::FromQString(cb->text()) : std::string();

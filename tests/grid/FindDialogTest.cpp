@@ -1,5 +1,6 @@
 // The find dialog: its controls and defaults, the column list, the All / Down / Ctrl series,
 // the history kept between openings, and opening it from the grid.
+#include "GridErrors.h"
 #include "SortSearchFixture.h"
 #include "TDBGridEhFindDlg.h"
 
@@ -230,4 +231,23 @@ TEST(FindDialog, EnterInTheTextBoxFindsNextAndEscCloses) {
     EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open for further searches";
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(FindDialog, AFailedMoveIsReportedAndTheDialogStays) {
+    auto t = Articles();
+    TDBGridEhFindDlg& dlg = TDBGridEhFindDlg::Instance();
+    ResetChoices(dlg);
+    std::vector<std::string> reported;
+    griderrors::SetHandler([&](const std::exception& e) { reported.push_back(e.what()); });
+    struct Restore {
+        ~Restore() { griderrors::SetHandler(nullptr); }
+    } restore;
+    t.cds.field(0)->Required = true;
+    t.cds.append();
+    t.cds.field(1)->setAsString("sin codigo");
+    dlg.Prepare(t.grid(), "x");
+    dlg.bFind->click();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("must have a value"), std::string::npos) << reported[0];
+    EXPECT_EQ(t.cds.state(), TDataSetState::dsInsert) << "the record that failed stays";
 }
