@@ -229,3 +229,30 @@ TEST(QuickSearch, ClosedRecordSetIgnoresIt) {
     t.search->StartQuickSearch("1", -1, FindDirection::All);
     EXPECT_FALSE(t.grid().QuickSearch);
 }
+
+TEST(QuickSearch, ThroughTheWidgetsKeyEvents) {
+    auto t = Articles();
+    TDBGridEhWidget& w = *t.widget;
+    w.resize(400, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(&w, "12");
+    EXPECT_EQ(t.value(), "120");
+    EXPECT_EQ(t.grid().QuickSearchText, "12");
+    QTest::keyClick(&w, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(t.value(), "121");
+    QTest::keyClick(&w, Qt::Key_Down);
+    EXPECT_FALSE(t.grid().QuickSearch);
+    EXPECT_EQ(t.value(), "125");
+
+    // Ctrl-clicked titles sort when the Ctrl key comes up.
+    t.grid().TitleClick(t.col(1), Qt::ControlModifier);
+    EXPECT_TRUE(t.grid().SortPending);
+    QTest::keyRelease(&w, Qt::Key_Control);
+    EXPECT_FALSE(t.grid().SortPending);
+    EXPECT_EQ(t.cds.indexName(), "SortIndexEh");
+    EXPECT_EQ(t.value(1), "ABEDUL");
+}
