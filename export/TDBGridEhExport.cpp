@@ -198,23 +198,29 @@ void TDBGridEhExport::WalkRows() {
 
 void TDBGridEhExport::EmitDataRow(const TColumnsEhList& columns) {
     TDBGridEh& grid = Grid();
-    QFont rowFont;
     TColCellParamsEh& p = cellParams_;
+    const bool rowHook = static_cast<bool>(grid.OnGetCellParams);
     for (TDBGridColumnEh* column : columns) {
-        rowFont = column->Font();
+        // A format that shows only the text skips the appearance of each cell, unless an event
+        // handler may look at it: the grid's fonts and colours are read from the application's
+        // settings each time, which would cost more than the rest of the walk.
+        const bool full = UsesCellAppearance() || rowHook || column->OnGetCellParams;
         p.Row = -1;
         p.Col = -1;
         p.Selected = false;
         p.Focused = false;
         p.ReadOnly = false;
-        p.Font = &rowFont;
-        p.Background = column->Color();
-        p.Alignment = column->Alignment();
-        p.ImageIndex = column->CellImageIndex();
+        p.Font = &rowFont_;
+        if (full) {
+            rowFont_ = column->Font();
+            p.Background = column->Color();
+            p.Alignment = column->Alignment();
+            p.ImageIndex = column->CellImageIndex();
+        }
         p.Text = column->CellDisplayText();
-        p.CheckState = column->CellCheckState();
+        if (full) p.CheckState = column->CellCheckState();
         QColor background = p.Background;
-        if (grid.OnGetCellParams) grid.OnGetCellParams(grid, *column, rowFont, background, p);
+        if (rowHook) grid.OnGetCellParams(grid, *column, rowFont_, background, p);
         if (column->OnGetCellParams) column->OnGetCellParams(*column, false, p);
         // The grid-level event decides the background, not the column-level one.
         p.Background = background;

@@ -73,6 +73,10 @@ protected:
     // The font colour of cells, titles and footers: the column model keeps fonts without a
     // colour, so text is always in the window-text colour.
     static QColor FontColor(const QFont& font);
+    // Whether the format writes fonts, colours or alignment of data cells. Formats that write
+    // only the text answer false and their cells get the text alone (unless a cell-parameter
+    // event is assigned, which sees the full parameters).
+    virtual bool UsesCellAppearance() const { return true; }
 
 private:
     void Walk();
@@ -81,6 +85,7 @@ private:
     std::string GridFooterText(TDBGridColumnEh& column, int footerRow);
 
     TColCellParamsEh cellParams_;
+    QFont rowFont_;
     TStream* stream_ = nullptr;
     const TColumnsEhList* exportColumns_ = nullptr;
     TColumnsEhList ownColumns_;

@@ -8,6 +8,7 @@ public:
     void ExportGridToStream(TStream& stream, bool allSelected) override;
 
 protected:
+    bool UsesCellAppearance() const override { return false; }
     void EmitTitleRow(const TColumnsEhList& columns) override;
     void EmitDataRow(const TColumnsEhList& columns) override;
     void EmitDataCell(TDBGridColumnEh& column, TColCellParamsEh& params) override;

@@ -17,6 +17,7 @@ public:
     };
 
 protected:
+    bool UsesCellAppearance() const override { return false; }
     void EmitHead() override;
     void EmitTail() override;
     void EmitDataCell(TDBGridColumnEh& column, TColCellParamsEh& params) override;

@@ -14,6 +14,7 @@ public:
     static constexpr std::size_t MaxTextLength = 65535 - 8;
 
 protected:
+    bool UsesCellAppearance() const override { return false; }
     void EmitHead() override;
     void EmitTail() override;
     void EmitTitleRow(const TColumnsEhList& columns) override;
