@@ -612,6 +612,7 @@ bool TDBGridEh::ShowEditor() {
     editorModified_ = false;
     TField* f = CurrentColumn()->ResolveField();
     editorText_ = f ? f->editText() : std::string();
+    editorOriginal_ = editorText_;
     if (OnEditorStateChanged)
         OnEditorStateChanged();
     Invalidate();
@@ -643,6 +644,23 @@ void TDBGridEh::SetEditorText(const std::string& text) {
                 ds->append();
             else
                 ds->edit();
+        } catch (...) {
+            keepEditor_ = was;
+            throw;
+        }
+        keepEditor_ = was;
+    }
+    // Text fields take the text at once: a move that the grid does not see coming (the
+    // navigator, another window's command) then posts what was typed instead of dropping it.
+    // Other fields convert on leaving the cell, where a bad number can be reported once.
+    TDBGridColumnEh* c = CurrentColumn();
+    TField* f = c ? c->ResolveField() : nullptr;
+    if (f && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar) &&
+        ds && (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert)) {
+        const bool was = keepEditor_;
+        keepEditor_ = true;
+        try {
+            c->UpdateDataText(editorText_);
         } catch (...) {
             keepEditor_ = was;
             throw;
@@ -821,8 +839,21 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     case Qt::Key_Escape: {
         if (editorMode_ && editorModified_) {
-            TField* f = CurrentColumn() ? CurrentColumn()->ResolveField() : nullptr;
-            editorText_ = f ? f->editText() : std::string();
+            // Typed text may already stand in a text field: the field gets its value back too.
+            TDBGridColumnEh* c = CurrentColumn();
+            TField* f = c ? c->ResolveField() : nullptr;
+            if (f && f->editText() != editorOriginal_ &&
+                (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert)) {
+                keepEditor_ = true;
+                try {
+                    c->UpdateDataText(editorOriginal_);
+                } catch (...) {
+                    keepEditor_ = false;
+                    throw;
+                }
+                keepEditor_ = false;
+            }
+            editorText_ = editorOriginal_;
             editorModified_ = false;
             if (OnEditorStateChanged)
                 OnEditorStateChanged();

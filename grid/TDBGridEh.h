@@ -293,6 +293,7 @@ private:
 
     bool editorMode_ = false;
     std::string editorText_;
+    std::string editorOriginal_; // the field's text when the editor opened
     bool editorModified_ = false;
 
     DragMode dragMode_ = DragMode::None;

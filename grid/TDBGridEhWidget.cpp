@@ -222,6 +222,12 @@ void TDBGridEhWidget::SyncEditor() {
     editor_->setGeometry(r);
     editor_->setFont(col->Font());
     editor_->setAlignment(ToQtAlign(col->Alignment()) | Qt::AlignVCenter);
+    // A text field holds at most Size characters; the editor takes no more than it can store.
+    const TField* field = col->ResolveField();
+    const bool sized = field && field->Size > 0 &&
+                       (field->DataType == TFieldType::ftString ||
+                        field->DataType == TFieldType::ftFixedChar);
+    editor_->setMaxLength(sized ? field->Size : 32767);
     const QString text = ToQString(grid_->EditorText());
     if (editor_->text() != text) {
         editor_->setText(text);

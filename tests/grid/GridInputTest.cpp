@@ -454,3 +454,25 @@ TEST(GridHints, CutOffTextShowsItsTooltipUnlessCtrlIsHeld) {
     FoundDocs f({{"A1", std::optional<std::string>("S")}});
     EXPECT_FALSE(f.grid().CellHintAt(CellPoint(f.grid(), 1, 0), Qt::NoModifier).has_value());
 }
+
+TEST(GridEditor, TypedTextSurvivesAMoveTheGridDoesNotMake) {
+    Missing m(3);
+    TDBGridEh& g = m.grid();
+    g.SetCol(1);
+    g.KeyPress('N');
+    g.SetEditorText("Nueva descripcion");
+    m.cds.next(); // as the navigator does
+    EXPECT_EQ(m.cds.state(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(g.EditorMode());
+    m.cds.first();
+    EXPECT_EQ(m.cds.fieldByName("ARTI_DES").asString(), "Nueva descripcion");
+
+    // Esc still brings back both the editor text and the field value.
+    g.KeyDown(Qt::Key_F2, Qt::NoModifier);
+    g.SetEditorText("otra");
+    g.KeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(g.EditorText(), "Nueva descripcion");
+    EXPECT_EQ(m.cds.fieldByName("ARTI_DES").asString(), "Nueva descripcion");
+    g.KeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(m.cds.state(), TDataSetState::dsBrowse);
+}
