@@ -1,6 +1,7 @@
-# Title sorting, quick search, FindCellText and the find dialog, on top of the grid library.
+# Title sorting, quick search, FindCellText and the find dialog: part of the grid library, so
+# that the grid factory can install them on the grids it builds.
 if(TARGET grid)
-  add_library(grid_sortsearch STATIC
+  target_sources(grid PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TDatasetFeaturesEh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TCDSDatasetFeaturesEh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TDBGridEhSorting.cpp
@@ -10,6 +11,4 @@ if(TARGET grid)
     ${CMAKE_CURRENT_LIST_DIR}/TDBGridEhFindDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SortingAndSearch.cpp
   )
-  target_include_directories(grid_sortsearch PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(grid_sortsearch PUBLIC grid data Qt6::Gui Qt6::Widgets)
 endif()
