@@ -60,6 +60,7 @@ QString ImportCommand::progressText(int done, int total) {
 
 void ImportCommand::run() {
     Tflumaroc& w = window_;
+    filesListed = 0;
     w.showStatus(AppMessages::scanningFolder);
 
     TClientDataSet& found = w.CEncontrados;
@@ -92,6 +93,7 @@ void ImportCommand::run() {
 
     const QString wantedExtension = QLatin1Char('.') + type;
     const int total = static_cast<int>(files.size());
+    filesListed = total;
     QElapsedTimer sincePaint;
     sincePaint.start();
     for (int i = 0; i < total; ++i) {
@@ -125,12 +127,18 @@ void ImportCommand::run() {
             fotos.fieldByName("FTAR_IMAGEN")
                 .setValue(TValue(TBlob{readWholeFile(files[i].filePath())}));
             fotos.post();
+            w.PNotadoc.LastErrors.clear();
             const int refused = fotos.applyUpdates(0);
 
             found.insert();
             found.fieldByName("NUMERO").setAsString(code);
             found.fieldByName("ENCONTRADO").setAsString(refused == 0 ? "S" : "N");
             found.post();
+            if (onMatched)
+                onMatched(code, name, refused == 0,
+                          refused == 0 || w.PNotadoc.LastErrors.empty()
+                              ? std::string()
+                              : w.PNotadoc.LastErrors.front().message);
         }
         articulo.close();
     }

@@ -4,6 +4,8 @@
 // fill the found-documents list, each marked "S" when its picture row was stored and "N" when
 // the database refused it.
 #include <QString>
+#include <functional>
+#include <string>
 
 class Tflumaroc;
 
@@ -15,6 +17,15 @@ class ImportCommand {
     ImportCommand& operator=(const ImportCommand&) = delete;
 
     virtual void run();
+
+    // Told about every file that matched an article, after its picture row was applied:
+    // the code, the file's name, whether the row was stored and, if not, the database's reason
+    // (Windows-1252). The window leaves it empty; the batch mode reports through it.
+    std::function<void(const std::string& code, const QString& fileName, bool stored,
+                       const std::string& reason)>
+        onMatched;
+    // Files of the listing looked at by the last run.
+    int filesListed = 0;
 
     // Stem: the name up to its first dot (all of it without dot). Extension: from the last dot,
     // dot included (empty without dot).

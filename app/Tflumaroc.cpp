@@ -2,11 +2,16 @@
 
 #include "AppMessages.h"
 #include "ButtonPictures.h"
+#include "CopyGridToClipboard.h"
 #include "DeclaredFields.h"
 #include "ErrorDisplay.h"
+#include "GridFactory.h"
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "SaveListingDialog.h"
+#include "TDBGridEhWidget.h"
+#include "TDBNavigator.h"
 #include "TFolderDialog.h"
 #include "Tfdm.h"
 #include "platform/BusyCursor.h"
@@ -78,6 +83,15 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
+// A list fills its group box: the grid above, the navigator along the bottom edge.
+void fillGroupBox(QGroupBox* box, QWidget* grid, QWidget* navigator) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(grid, 1);
+    layout->addWidget(navigator);
+}
+
 bool isEnter(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -104,9 +118,7 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
       PNotadoc(&Components, "PNotadoc", &fdm.QFotosart),
       PRepcliente(&Components, "PRepcliente", &fdm.QRepcliente) {
     setObjectName(QStringLiteral("flumaroc"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial Narrow"),
-                              QStringLiteral("Liberation Sans Narrow"));
+    InstallGridFontSubstitutions();
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowTitle(AppMessages::windowCaption);
 
@@ -225,21 +237,24 @@ void Tflumaroc::createControls() {
     Panel5->setPalette(statusPalette);
     Panel5->hide();
 
-    // "Documentos encontrados" holds DBGridEh1 above DBNavigator1 (the found list of an import).
+    // "Documentos encontrados": the found list of the last import.
     GrEncontrados = new QGroupBox(QStringLiteral("Documentos encontrados"), this);
     GrEncontrados->setObjectName(QStringLiteral("GrEncontrados"));
     GrEncontrados->setGeometry(136, 24, 169, 241);
     GrEncontrados->setAutoFillBackground(true);
-    new QVBoxLayout(GrEncontrados);
+    DBGridEh1 = CreateDBGridEh1(&DRepcliente, GrEncontrados);
+    DBNavigator1 = CreateDBNavigator("DBNavigator1", &DRepcliente, GrEncontrados);
+    fillGroupBox(GrEncontrados, DBGridEh1, DBNavigator1);
     GrEncontrados->hide();
 
-    // "Artículos sin imagen" holds DBGridEh2 above DBNavigator2 (the F8 list), whose context
-    // menu is PopupMenu1.
+    // "Artículos sin imagen": the F8 list, whose grid carries PopupMenu1.
     GroupBox3 = new QGroupBox(QStringLiteral("Artículos sin imagen"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     GroupBox3->setGeometry(16, 24, 321, 241);
     GroupBox3->setAutoFillBackground(true);
-    new QVBoxLayout(GroupBox3);
+    DBGridEh2 = CreateDBGridEh2(&DFaltantes, GroupBox3);
+    DBNavigator2 = CreateDBNavigator("DBNavigator2", &DFaltantes, GroupBox3);
+    fillGroupBox(GroupBox3, DBGridEh2, DBNavigator2);
     GroupBox3->hide();
 
     PopupMenu1 = new QMenu(this);
@@ -253,6 +268,14 @@ void Tflumaroc::createControls() {
     ppmSelectAll->setObjectName(QStringLiteral("ppmSelectAll"));
     ppmPreview->setObjectName(QStringLiteral("ppmPreview"));
     ppmSaveSelection->setObjectName(QStringLiteral("ppmSaveSelection"));
+
+    // The right-click has focused the grid by the time the menu opens: the commands act on the
+    // focused grid.
+    DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh2, &QWidget::customContextMenuRequested, this, [this] {
+        DBGridEh2->setFocus(Qt::MouseFocusReason);
+        PopupMenu1->popup(QCursor::pos());
+    });
 
     FolderDialog1 = std::make_unique<TFolderDialog>(this);
     FolderDialog1->Caption = AppMessages::folderPickerCaption;
@@ -284,6 +307,8 @@ void Tflumaroc::setUpFocus() {
     setTabOrder(TClave, Cia);
     setTabOrder(Cia, LDoc);
     setTabOrder(LDoc, Dir);
+    setTabOrder(Dir, DBGridEh1);
+    setTabOrder(DBGridEh1, DBGridEh2);
     Servidor->setFocus();
 }
 
@@ -409,10 +434,31 @@ void Tflumaroc::FormClose() {
     CRepcliente.close();
 }
 
-void Tflumaroc::ppmCopyClick() {}
-void Tflumaroc::ppmSelectAllClick() {}
-void Tflumaroc::ppmPreviewClick() {}
-void Tflumaroc::ppmSaveSelectionClick() {}
+TDBGridEh* Tflumaroc::activeGrid() const {
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto* grid = qobject_cast<TDBGridEhWidget*>(w)) return &grid->Grid();
+    return nullptr;
+}
+
+void Tflumaroc::ppmCopyClick() {
+    CopySelectionCommand(activeGrid());
+}
+
+void Tflumaroc::ppmSelectAllClick() {
+    TDBGridEh* grid = activeGrid();
+    if (!grid || !grid->MaySelectAll() || !grid->EditActions.contains(geaSelectAllEh)) return;
+    grid->Selection().SelectAll();
+}
+
+void Tflumaroc::ppmPreviewClick() {
+    // The print preview arrives with the print component.
+}
+
+void Tflumaroc::ppmSaveSelectionClick() {
+    SaveSelection.Execute(activeGrid(), [this](TSaveDialogState& state) {
+        return SaveListingDialog::run(this, state);
+    });
+}
 
 QString Tflumaroc::diraplicacion() {
     return InstallationSettings::installationDirectory();

@@ -6,6 +6,8 @@
 #include "TComponentOwner.h"
 #include "TDataSetProvider.h"
 #include "TDataSource.h"
+#include "TRecordingProvider.h"
+#include "TSaveSelectionCommand.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -21,6 +23,9 @@ class QMenu;
 class QToolButton;
 class ImportCommand;
 class MissingImagesCommand;
+class TDBGridEh;
+class TDBGridEhWidget;
+class TDBNavigator;
 class TFolderDialog;
 class TSQLConnection;
 class Tfdm;
@@ -53,12 +58,18 @@ class Tflumaroc : public QWidget {
     QLabel* Panel5;
     QGroupBox* GrEncontrados;
     QGroupBox* GroupBox3;
+    TDBGridEhWidget* DBGridEh1;
+    TDBNavigator* DBNavigator1;
+    TDBGridEhWidget* DBGridEh2;
+    TDBNavigator* DBNavigator2;
     QMenu* PopupMenu1;
     QAction* ppmCopy;
     QAction* ppmSelectAll;
     QAction* ppmPreview;
     QAction* ppmSaveSelection;
     std::unique_ptr<TFolderDialog> FolderDialog1;
+    // "&Guardar selección" with its save dialog's state (SaveDialog1).
+    TSaveSelectionCommand SaveSelection;
 
     // Record sets and providers of the window; the providers read through the data module's
     // queries.
@@ -68,7 +79,7 @@ class Tflumaroc : public QWidget {
     TClientDataSet CArticulo{&Components, "CArticulo"};
     TDataSetProvider PArticulo;
     TClientDataSet CNotadoc{&Components, "CNotadoc"};
-    TDataSetProvider PNotadoc;
+    TRecordingProvider PNotadoc;
     TClientDataSet CRepcliente{&Components, "CRepcliente"};
     TDataSetProvider PRepcliente;
     TDataSource DFaltantes{"DFaltantes"};
@@ -92,6 +103,10 @@ class Tflumaroc : public QWidget {
     void ppmPreviewClick();
     void ppmSaveSelectionClick();
 
+    // The grid that has the keyboard focus (its cell editor counts), or null: the popup menu's
+    // commands act on it.
+    TDBGridEh* activeGrid() const;
+
     QString diraplicacion();
     QString ubicaciondb();
 
@@ -102,6 +117,7 @@ class Tflumaroc : public QWidget {
 
     // The commands behind F2 and F8; replaceable so other front ends reuse the window's wiring.
     void setImportCommand(std::unique_ptr<ImportCommand> command);
+    ImportCommand& importCommand() { return *importCommand_; }
     void setMissingImagesCommand(std::unique_ptr<MissingImagesCommand> command);
 
   protected:

@@ -1,9 +1,11 @@
+#include "BatchMode.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (BatchMode::requested(argc, argv)) return BatchMode::run(argc, argv);
     QApplication app(argc, argv);
     // The data module comes first; its connection stays closed until the company is chosen.
     Tfdm fdm;

@@ -7,6 +7,11 @@
 
 namespace {
 
+MessageBoxes::Sink& sink() {
+    static MessageBoxes::Sink instance;
+    return instance;
+}
+
 void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     // No parent: the box centres on the screen and stays modal to the whole application,
     // wherever the focus is when the command fails.
@@ -24,15 +29,22 @@ void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text
 
 namespace MessageBoxes {
 
+void setSink(Sink s) {
+    sink() = std::move(s);
+}
+
 void information(const QString& text) {
+    if (sink()) return sink()(Kind::Information, ApplicationTitle::current(), text);
     showBox(QMessageBox::NoIcon, ApplicationTitle::current(), text);
 }
 
 void exception(const QString& text) {
+    if (sink()) return sink()(Kind::Exception, ApplicationTitle::current(), text);
     showBox(QMessageBox::Critical, ApplicationTitle::current(), text);
 }
 
 void error(const QString& text) {
+    if (sink()) return sink()(Kind::Error, QStringLiteral("Error"), text);
     showBox(QMessageBox::Critical, QStringLiteral("Error"), text);
 }
 

@@ -1,0 +1,124 @@
+// The program's batch mode end to end: the real executable against an embedded demo company.
+#include "DemoDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class BatchModeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoDatabase> demo_;
+    QTemporaryDir folder_;
+
+    struct Run {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList& args, bool withPassword = true) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELARIX_REGISTRO", QString::fromStdString(demo_->registro().string()));
+        env.remove("ISC_USER");
+        if (withPassword)
+            env.insert("ISC_PASSWORD", "masterkey");
+        else
+            env.remove("ISC_PASSWORD");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(IMPIMAGENES_EXE), args);
+        Run r;
+        if (!p.waitForFinished(120000)) return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+  private slots:
+    void initTestCase() {
+        DemoDatabase::ensureLockDirectory();
+        demo_ = std::make_unique<DemoDatabase>(200, 0);
+        QVERIFY(folder_.isValid());
+        for (const auto& [name, bytes] : {std::pair<const char*, const char*>{"123.jpg", "uno"},
+                                          {"123.foto.jpg", "dos"},
+                                          {"NOEXISTE01.jpg", "nada"}}) {
+            QFile f(folder_.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
+
+    void importReportsEachMatchAndRefusals() {
+        const Run r = run({"importar", "--cia", "001", "--usuario", "SYSDBA", "--carpeta",
+                           folder_.path(), "--tipo", "jpg"});
+        QVERIFY2(r.status == 1, qPrintable(r.out + r.err));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.filter(QRegularExpression("^123\t123(\\.foto)?\\.jpg\tguardada$")).size(),
+                 1);
+        const QStringList refused = lines.filter("\trechazada: ");
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].contains("violation of PRIMARY or UNIQUE KEY"), qPrintable(refused[0]));
+        QCOMPARE(lines[2],
+                 QStringLiteral("Archivos de tipo jpg revisados: 3. Guardadas: 1. Rechazadas: 1."));
+    }
+
+    void missingListPrintsAndSaves() {
+        const Run r = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("Código\tDescripción"));
+        QCOMPARE(lines.size(), 1 + 180);
+        const QString file = folder_.filePath("faltantes.csv");
+        const Run saved =
+            run({"faltantes", "--cia", "001", "--usuario", "SYSDBA", "--guardar", file});
+        QVERIFY2(saved.status == 0, qPrintable(saved.err));
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\"C\xF3"
+                                 "digo\";\"Descripci\xF3n\"\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 180); // title and 180 rows, no line end after the last
+    }
+
+    void errorsEndWithStatusTwo_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sin clave")
+            << QStringList{"faltantes", "--cia", "001", "--usuario", "SYSDBA"} << false
+            << "ISC_PASSWORD";
+        QTest::newRow("carpeta inexistente")
+            << QStringList{"importar",  "--cia",      "001",    "--usuario", "SYSDBA",
+                           "--carpeta", "/no/existe", "--tipo", "jpg"}
+            << true << "No existe el directorio: /no/existe/";
+        QTest::newRow("compañía inexistente")
+            << QStringList{"faltantes", "--cia", "999", "--usuario", "SYSDBA"} << true << "999";
+        QTest::newRow("opción desconocida")
+            << QStringList{"faltantes", "--cia", "001", "--clave", "x"} << true << "--clave";
+        QTest::newRow("orden desconocida") << QStringList{"borrar"} << true << "borrar";
+    }
+
+    void errorsEndWithStatusTwo() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, password);
+        QFETCH(QString, message);
+        const Run r = run(args, password);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    void helpExplainsUsage() {
+        const Run r = run({"--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("impimagenes importar"));
+        QVERIFY(r.out.contains("ISC_PASSWORD"));
+    }
+};
+
+QTEST_MAIN(BatchModeTest)
+#include "BatchModeTest.moc"
