@@ -34,25 +34,40 @@ const char* TDBGridEhExportAsHTML::AlignmentWord(TAlignment alignment) {
     }
 }
 
+const TDBGridEhExportAsHTML::FontTags& TDBGridEhExportAsHTML::TagsFor(const QFont& font,
+                                                                     const QColor& fontColor) {
+    const QRgb rgb = ExportFormat::rgbOf(fontColor);
+    for (const FontTags& t : tags_)
+        if (t.color == rgb && t.font == font) return t;
+    FontTags t{font, rgb, {}, {}};
+    t.open = "<FONT STYLE=\"font-family: ";
+    t.open += AnsiText::fromQString(font.family());
+    t.open += "; font-size: ";
+    t.open += std::to_string(ExportFormat::pointSize(font));
+    t.open += "pt; color: #";
+    t.open += colorHex(fontColor);
+    t.open += "\">";
+    if (font.bold()) t.open += "<B>";
+    if (font.italic()) t.open += "<I>";
+    if (font.underline()) t.open += "<U>";
+    if (font.strikeOut()) t.open += "<STRIKE>";
+    if (font.bold()) t.close += "</B>";
+    if (font.italic()) t.close += "</I>";
+    if (font.underline()) t.close += "</U>";
+    if (font.strikeOut()) t.close += "</STRIKE>";
+    t.close += "</FONT>";
+    if (tags_.size() >= 16) tags_.erase(tags_.begin());
+    tags_.push_back(std::move(t));
+    return tags_.back();
+}
+
 std::string TDBGridEhExportAsHTML::FontPiece(const QFont& font, const QColor& fontColor,
                                              std::string_view text) {
-    std::string s = "<FONT STYLE=\"font-family: ";
-    s += AnsiText::fromQString(font.family());
-    s += "; font-size: ";
-    s += std::to_string(ExportFormat::pointSize(font));
-    s += "pt; color: #";
-    s += colorHex(fontColor);
-    s += "\">";
-    if (font.bold()) s += "<B>";
-    if (font.italic()) s += "<I>";
-    if (font.underline()) s += "<U>";
-    if (font.strikeOut()) s += "<STRIKE>";
+    TDBGridEhExportAsHTML w;
+    const FontTags& t = w.TagsFor(font, fontColor);
+    std::string s = t.open;
     AppendEscaped(s, text);
-    if (font.bold()) s += "</B>";
-    if (font.italic()) s += "</I>";
-    if (font.underline()) s += "</U>";
-    if (font.strikeOut()) s += "</STRIKE>";
-    s += "</FONT>";
+    s += t.close;
     return s;
 }
 
@@ -99,9 +114,12 @@ void TDBGridEhExportAsHTML::WriteCell(int width, TAlignment alignment, const QCo
     piece_ += '"';
     if (background) piece_ += " BGCOLOR=#" + colorHex(*background);
     piece_ += '>';
+    const FontTags& t = TagsFor(font, FontColor(font));
+    piece_ += t.open;
+    AppendEscaped(piece_, text);
+    piece_ += t.close;
+    piece_ += "</TD>\r\n";
     Stream().write(piece_);
-    Stream().write(FontPiece(font, FontColor(font), text));
-    WriteLine("</TD>");
 }
 
 void TDBGridEhExportAsHTML::EmitTitleRow(const TColumnsEhList& columns) {

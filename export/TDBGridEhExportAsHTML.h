@@ -3,6 +3,8 @@
 // and font of every title, cell and footer. Single-byte text, no character-set declaration.
 #include "TDBGridEhExport.h"
 
+#include <vector>
+
 class TDBGridEhExportAsHTML : public TDBGridEhExport {
 public:
     // The FONT piece of a cell: family, size, colour and styles around the escaped text.
@@ -23,8 +25,16 @@ protected:
                         TDBGridColumnEh& column) override;
 
 private:
+    struct FontTags {
+        QFont font;
+        QRgb color;
+        std::string open, close;
+    };
+    // The tags around a text for a font; a list uses a handful of fonts, so they are made once.
+    const FontTags& TagsFor(const QFont& font, const QColor& fontColor);
     void WriteLine(std::string_view text);
     void WriteCell(int width, TAlignment alignment, const QColor* background, const QFont& font,
                    std::string_view text);
     std::string piece_;
+    std::vector<FontTags> tags_;
 };

@@ -50,12 +50,14 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream& stream, bool allSelected)
     body_ = std::make_unique<TMemoryStreamEh>();
     colors_.clear();
     fonts_.clear();
+    formats_.clear();
     struct Release {
         TDBGridEhExportAsRTF& w;
         ~Release() {
             w.body_.reset();
             w.colors_.clear();
             w.fonts_.clear();
+            w.formats_.clear();
         }
     } release{*this};
 
@@ -129,15 +131,26 @@ void TDBGridEhExportAsRTF::WriteCell(TAlignment alignment, const QFont& font,
     piece_ += spacing;
     piece_ += "\\sa";
     piece_ += spacing;
-    piece_ += "\\fs" + std::to_string(2 * ExportFormat::pointSize(font));
-    if (font.bold()) piece_ += "\\b";
-    if (font.italic()) piece_ += "\\i";
-    if (font.strikeOut()) piece_ += "\\strike";
-    if (font.underline()) piece_ += "\\ul";
-    piece_ += "\\f" + std::to_string(FontIndex(font));
-    piece_ += "\\cf" + std::to_string(ColorIndex(FontColor(font)));
-    piece_ += "\\cb" + std::to_string(ColorIndex(background));
-    piece_ += ' ';
+    const QRgb bg = ExportFormat::rgbOf(background);
+    const Format* format = nullptr;
+    for (const Format& f : formats_)
+        if (f.background == bg && f.font == font) format = &f;
+    if (!format) {
+        // Entering the font and the colours here keeps the tables in the order of first use.
+        std::string p = "\\fs" + std::to_string(2 * ExportFormat::pointSize(font));
+        if (font.bold()) p += "\\b";
+        if (font.italic()) p += "\\i";
+        if (font.strikeOut()) p += "\\strike";
+        if (font.underline()) p += "\\ul";
+        p += "\\f" + std::to_string(FontIndex(font));
+        p += "\\cf" + std::to_string(ColorIndex(FontColor(font)));
+        p += "\\cb" + std::to_string(ColorIndex(background));
+        p += ' ';
+        if (formats_.size() >= 16) formats_.erase(formats_.begin());
+        formats_.push_back({font, bg, std::move(p)});
+        format = &formats_.back();
+    }
+    piece_ += format->piece;
     AppendEscaped(piece_, text);
     piece_ += "\\cell}\r\n";
     Stream().write(piece_);

@@ -43,4 +43,11 @@ private:
     std::vector<QRgb> colors_;
     std::vector<std::string> fonts_;
     std::string piece_;
+    // The formatting piece of the last fonts and backgrounds, made once each.
+    struct Format {
+        QFont font;
+        QRgb background;
+        std::string piece;
+    };
+    std::vector<Format> formats_;
 };
