@@ -11,6 +11,10 @@
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
 
+void PutStreamOnClipboard(TClipboardEh& clipboard, unsigned format, const TMemoryStreamEh& stream) {
+    clipboard.SetBuffer(format, stream.bytes());
+}
+
 void CopyGridToClipboard(TDBGridEh& grid, bool allSelected) {
     CopyGridToClipboard(grid, allSelected, Clipboard());
 }
@@ -47,7 +51,7 @@ void CopyGridToClipboard(TDBGridEh& grid, bool allSelected, TClipboardEh& clipbo
         WriteGridToStream(f.writer, grid, buffer, allSelected);
         static const char zeros[2] = {0, 0};
         buffer.write(zeros, f.terminatorZeros);
-        clipboard.SetBuffer(f.number, buffer.bytes());
+        PutStreamOnClipboard(clipboard, f.number, buffer);
         buffer.clear();
     }
 }

@@ -3,6 +3,10 @@
 // once (plain text, Unicode text, "Csv", "Rich Text Format", "VCLDBIF"), each from its writer.
 class TDBGridEh;
 class TClipboardEh;
+class TMemoryStreamEh;
+
+// Hands the stream's bytes, exactly, to the open clipboard under a format number.
+void PutStreamOnClipboard(TClipboardEh& clipboard, unsigned format, const TMemoryStreamEh& stream);
 
 // Places the five formats in order. Fails with "Cannot open clipboard" when the clipboard
 // cannot be opened; formats placed before a later failure stay on the clipboard.
