@@ -182,6 +182,16 @@ TDBGridEhWidget::~TDBGridEhWidget() {
     grid_->OnEditorStateChanged = nullptr;
 }
 
+TDBGridEhWidget* TDBGridEhWidget::FromFocusWidget(QWidget* focused) {
+    for (QWidget* w = focused; w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<TDBGridEhWidget*>(w))
+            return grid;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 void TDBGridEhWidget::SyncScrollBars() {
     if (syncing_)
         return;

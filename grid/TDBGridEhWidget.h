@@ -17,6 +17,9 @@ public:
     TDBGridEh& Grid() { return *grid_; }
     const TDBGridEh& Grid() const { return *grid_; }
     QLineEdit* Editor() const { return editor_; }
+    // The grid a focused control belongs to (the grid itself or its cell editor), or null:
+    // commands that act on "the focused grid" start here.
+    static TDBGridEhWidget* FromFocusWidget(QWidget* focused);
 
     // Paints the grid at its current client size (TDBGridEh::SetClientSize) onto any device,
     // as paintEvent does; benchmarks and screenshots.

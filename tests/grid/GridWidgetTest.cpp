@@ -41,6 +41,8 @@ private slots:
         QTest::keyClick(w.grid, 'q');
         QVERIFY(w.grid->Editor()->isVisible());
         QCOMPARE(w.grid->Editor()->text(), QString("q"));
+        QCOMPARE(TDBGridEhWidget::FromFocusWidget(QApplication::focusWidget()), w.grid);
+        QVERIFY(TDBGridEhWidget::FromFocusWidget(w.other) == nullptr);
         QTest::keyClicks(w.grid->Editor(), "7");
         QCOMPARE(w.grid->Grid().EditorText(), std::string("q7"));
         QTest::keyClick(w.grid->Editor(), Qt::Key_Return);
