@@ -239,15 +239,19 @@ void TDBGridEhWidget::SyncEditor() {
                         field->DataType == TFieldType::ftFixedChar);
     editor_->setMaxLength(sized ? field->Size : 32767);
     const QString text = ToQString(grid_->EditorText());
-    if (editor_->text() != text) {
+    // A freshly opened editor offers its whole text for replacing; one opened by a typed
+    // character goes on after it.
+    const bool wasVisible = editor_->isVisible();
+    if (editor_->text() != text || !wasVisible) {
         editor_->setText(text);
-        editor_->selectAll();
+        if (grid_->EditorModified())
+            editor_->end(false);
+        else
+            editor_->selectAll();
     }
     syncing_ = false;
-    if (!editor_->isVisible()) {
+    if (!wasVisible)
         editor_->show();
-        editor_->selectAll();
-    }
     if (hasFocus() || editor_->hasFocus() || grid_->Focused())
         editor_->setFocus(Qt::OtherFocusReason);
 }
@@ -584,11 +588,6 @@ void TDBGridEhWidget::keyPressEvent(QKeyEvent* e) {
         });
         e->accept();
         SyncEditor();
-        if (grid_->EditorMode()) {
-            // The editor opened on this character: show it with the caret after it.
-            editor_->deselect();
-            editor_->end(false);
-        }
         return;
     }
     QAbstractScrollArea::keyPressEvent(e);

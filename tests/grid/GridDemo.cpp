@@ -88,6 +88,15 @@ int main(int argc, char** argv) {
     window.show();
     window.activateWindow();
     g2->setFocus();
+    // "edit": a new record at the end of the article list with its editor open, and a
+    // check box changed in the found-documents list (insert and edit marks).
+    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("edit")) {
+        found.next();
+        g1->Grid().Columns()[1].StepCellValue(+1);
+        g2->Grid().KeyDown(Qt::Key_End, Qt::ControlModifier);
+        g2->Grid().KeyDown(Qt::Key_Down, Qt::NoModifier);
+        g2->Grid().KeyPress('N');
+    }
     QTimer::singleShot(300, [&] {
         QPixmap shot = window.grab();
         if (zoom > 1.0)
