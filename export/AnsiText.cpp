@@ -10,7 +10,9 @@ constexpr std::array<char16_t, 32> High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-inline char16_t unit(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : b; }
+inline char16_t unit(unsigned char b) {
+    return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : b;
+}
 } // namespace
 
 namespace AnsiText {
@@ -18,7 +20,8 @@ namespace AnsiText {
 QString toQString(std::string_view ansi) {
     QString out(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
     QChar* p = out.data();
-    for (unsigned char b : ansi) *p++ = QChar(unit(b));
+    for (unsigned char b : ansi)
+        *p++ = QChar(unit(b));
     return out;
 }
 

@@ -8,7 +8,9 @@
 
 namespace ExportFormat {
 
-QRgb rgbOf(const QColor& c) { return c.isValid() ? c.rgb() : qRgb(0, 0, 0); }
+QRgb rgbOf(const QColor& c) {
+    return c.isValid() ? c.rgb() : qRgb(0, 0, 0);
+}
 
 std::string colorHex(const QColor& c) {
     const QRgb v = rgbOf(c);
@@ -33,6 +35,8 @@ double screenPixelsPerInch() {
     return 96.0;
 }
 
-std::string toDecimal(long long v) { return std::to_string(v); }
+std::string toDecimal(long long v) {
+    return std::to_string(v);
+}
 
 } // namespace ExportFormat

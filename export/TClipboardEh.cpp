@@ -41,10 +41,18 @@ const Registered& registered() {
 }
 } // namespace
 
-void RegisterFormats() { (void)registered(); }
-unsigned CF_VCLDBIF() { return registered().vcldbif; }
-unsigned CF_CSV() { return registered().csv; }
-unsigned CF_RTF() { return registered().rtf; }
+void RegisterFormats() {
+    (void)registered();
+}
+unsigned CF_VCLDBIF() {
+    return registered().vcldbif;
+}
+unsigned CF_CSV() {
+    return registered().csv;
+}
+unsigned CF_RTF() {
+    return registered().rtf;
+}
 
 std::string FormatName(unsigned format) {
     RegisterFormats();

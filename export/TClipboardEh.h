@@ -20,7 +20,7 @@ std::string FormatName(unsigned format);
 } // namespace ClipboardFormats
 
 class TClipboardEh {
-public:
+  public:
     virtual ~TClipboardEh() = default;
     // Fails with "Cannot open clipboard" when the platform refuses.
     virtual void Open() = 0;
@@ -30,14 +30,14 @@ public:
 
 // The system clipboard through Qt's: every format becomes MIME data (see the .cpp for the names).
 class TQtClipboardEh : public TClipboardEh {
-public:
+  public:
     TQtClipboardEh();
     ~TQtClipboardEh() override;
     void Open() override;
     void Close() override;
     void SetBuffer(unsigned format, std::string_view bytes) override;
 
-private:
+  private:
     struct Pending;
     Pending* pending_ = nullptr;
     int openCount_ = 0;

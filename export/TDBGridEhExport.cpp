@@ -11,21 +11,21 @@
 
 namespace {
 // Runs a clean-up on the way out of a scope, whether the walk finished or threw.
-template <typename F>
-class Finally {
-public:
+template <typename F> class Finally {
+  public:
     explicit Finally(F f) : f_(std::move(f)) {}
     ~Finally() { f_(); }
     Finally(const Finally&) = delete;
     Finally& operator=(const Finally&) = delete;
 
-private:
+  private:
     F f_;
 };
 
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
@@ -55,15 +55,16 @@ bool toFixed4(const TValue& v, std::int64_t& out) {
 // numbers.
 std::string generalText(std::int64_t fixed4) {
     const bool negative = fixed4 < 0;
-    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(fixed4)
-                                     : static_cast<std::uint64_t>(fixed4);
+    const std::uint64_t a =
+        negative ? 0 - static_cast<std::uint64_t>(fixed4) : static_cast<std::uint64_t>(fixed4);
     std::string s = std::to_string(a / 10000);
     std::uint64_t frac = a % 10000;
     if (frac != 0) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(frac));
         std::string f = buf;
-        while (!f.empty() && f.back() == '0') f.pop_back();
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
         s += '.' + f;
     }
     return negative ? "-" + s : s;
@@ -73,7 +74,9 @@ std::string generalText(std::int64_t fixed4) {
 TDBGridEhExport::TDBGridEhExport() = default;
 TDBGridEhExport::~TDBGridEhExport() = default;
 
-QColor TDBGridEhExport::FontColor(const QFont&) { return TDBGridEh::clWindowText(); }
+QColor TDBGridEhExport::FontColor(const QFont&) {
+    return TDBGridEh::clWindowText();
+}
 
 void TDBGridEhExport::ExportGridToFile(const QString& fileName, bool allSelected) {
     TExportFileStream file(fileName);
@@ -149,7 +152,8 @@ void TDBGridEhExport::Walk() {
     EmitHead();
     if (titles) EmitTitleRow(columns);
     WalkRows();
-    for (int r = 0; r < footerRows; ++r) EmitFooterRow(columns, r);
+    for (int r = 0; r < footerRows; ++r)
+        EmitFooterRow(columns, r);
 }
 
 void TDBGridEhExport::WalkRows() {
@@ -260,9 +264,8 @@ std::string TDBGridEhExport::FooterText(int footerRow, int position) {
     const TColumnsEhList& columns = *exportColumns_;
     TDBGridColumnEh& column = *columns[static_cast<std::size_t>(position)];
     TColumnFooterEh& footer = *FooterOf(column, footerRow);
-    const std::int64_t value =
-        footerValues_[static_cast<std::size_t>(position) +
-                      static_cast<std::size_t>(footerRow) * columns.size()];
+    const std::int64_t value = footerValues_[static_cast<std::size_t>(position) +
+                                             static_cast<std::size_t>(footerRow) * columns.size()];
     if (footer.ValueType == fvtCount) return generalText(value);
     if (footer.ValueType != fvtSum) return {};
     TClientDataSet* ds = Grid().DataSet();
@@ -303,10 +306,9 @@ void TDBGridEhExport::EmitFooterRow(const TColumnsEhList& columns, int footerRow
         const QFont font = footer.Font();
         const QColor background = footer.Color();
         const TAlignment alignment = footer.Alignment();
-        const std::string text =
-            (footer.ValueType == fvtSum || footer.ValueType == fvtCount)
-                ? FooterText(footerRow, static_cast<int>(i))
-                : GridFooterText(column, footerRow);
+        const std::string text = (footer.ValueType == fvtSum || footer.ValueType == fvtCount)
+                                     ? FooterText(footerRow, static_cast<int>(i))
+                                     : GridFooterText(column, footerRow);
         EmitFooterCell(static_cast<int>(i), footerRow, text, alignment, background, font, column);
     }
 }

@@ -24,7 +24,7 @@ using TDBGridEhExportClass = std::unique_ptr<TDBGridEhExport> (*)();
 using TFooterValues = std::vector<std::int64_t>;
 
 class TDBGridEhExport {
-public:
+  public:
     TDBGridEhExport();
     virtual ~TDBGridEhExport();
     TDBGridEhExport(const TDBGridEhExport&) = delete;
@@ -40,7 +40,7 @@ public:
     const TColumnsEhList& ExportColumns() const { return *exportColumns_; }
     const TFooterValues& FooterValues() const { return footerValues_; }
 
-protected:
+  protected:
     // Hooks, in the order of their slots.
     virtual void AccumulateFooters();
     virtual void EmitHead() {}
@@ -78,7 +78,7 @@ protected:
     // event is assigned, which sees the full parameters).
     virtual bool UsesCellAppearance() const { return true; }
 
-private:
+  private:
     void Walk();
     void WalkRows();
     TColumnFooterEh* FooterOf(TDBGridColumnEh& column, int footerRow) const;
@@ -102,7 +102,6 @@ void WriteGridToStream(TDBGridEhExportClass writerClass, TDBGridEh& grid, TStrea
                        bool allSelected);
 
 // The class reference of a writer: `ExportClassOf<TDBGridEhExportAsCSV>()`.
-template <typename Writer>
-TDBGridEhExportClass ExportClassOf() {
+template <typename Writer> TDBGridEhExportClass ExportClassOf() {
     return []() -> std::unique_ptr<TDBGridEhExport> { return std::make_unique<Writer>(); };
 }

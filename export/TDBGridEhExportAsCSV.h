@@ -5,18 +5,18 @@
 #include "TDBGridEhExportAsText.h"
 
 class TDBGridEhExportAsCSV : public TDBGridEhExportAsText {
-public:
+  public:
     TDBGridEhExportAsCSV();
 
     char Separator;
 
     static void AppendQuoted(std::string& out, std::string_view text);
 
-protected:
+  protected:
     void WriteCellSeparator() override;
     void WriteValue(const std::string& text) override;
     char TitleSeparator() const override { return Separator; }
 
-private:
+  private:
     std::string quoted_;
 };

@@ -17,25 +17,38 @@ void TDBGridEhExportAsHTML::AppendEscaped(std::string& out, std::string_view tex
     // have always received them.
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp"; break;
-        case '<': out += "&lt"; break;
-        case '>': out += "&gt"; break;
-        case '"': out += "&quot"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp";
+            break;
+        case '<':
+            out += "&lt";
+            break;
+        case '>':
+            out += "&gt";
+            break;
+        case '"':
+            out += "&quot";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
 
 const char* TDBGridEhExportAsHTML::AlignmentWord(TAlignment alignment) {
     switch (alignment) {
-    case taRightJustify: return "RIGHT";
-    case taCenter: return "CENTER";
-    default: return "LEFT";
+    case taRightJustify:
+        return "RIGHT";
+    case taCenter:
+        return "CENTER";
+    default:
+        return "LEFT";
     }
 }
 
 const TDBGridEhExportAsHTML::FontTags& TDBGridEhExportAsHTML::TagsFor(const QFont& font,
-                                                                     const QColor& fontColor) {
+                                                                      const QColor& fontColor) {
     const QRgb rgb = ExportFormat::rgbOf(fontColor);
     for (const FontTags& t : tags_)
         if (t.color == rgb && t.font == font) return t;
@@ -147,8 +160,8 @@ void TDBGridEhExportAsHTML::EmitFooterRow(const TColumnsEhList& columns, int foo
     WriteLine("</TR>");
 }
 
-void TDBGridEhExportAsHTML::EmitFooterCell(int, int footerRow, const std::string& text,
-                                           TAlignment, const QColor& background, const QFont& font,
+void TDBGridEhExportAsHTML::EmitFooterCell(int, int footerRow, const std::string& text, TAlignment,
+                                           const QColor& background, const QFont& font,
                                            TDBGridColumnEh& column) {
     WriteCell(column.Width(), column.Footers(footerRow).Alignment(), &background, font, text);
 }

@@ -6,14 +6,13 @@
 #include <vector>
 
 class TDBGridEhExportAsHTML : public TDBGridEhExport {
-public:
+  public:
     // The FONT piece of a cell: family, size, colour and styles around the escaped text.
-    static std::string FontPiece(const QFont& font, const QColor& fontColor,
-                                 std::string_view text);
+    static std::string FontPiece(const QFont& font, const QColor& fontColor, std::string_view text);
     static void AppendEscaped(std::string& out, std::string_view text);
     static const char* AlignmentWord(TAlignment alignment);
 
-protected:
+  protected:
     void EmitHead() override;
     void EmitTail() override;
     void EmitTitleRow(const TColumnsEhList& columns) override;
@@ -24,7 +23,7 @@ protected:
                         const QColor& background, const QFont& font,
                         TDBGridColumnEh& column) override;
 
-private:
+  private:
     struct FontTags {
         QFont font;
         QRgb color;

@@ -16,9 +16,12 @@ constexpr std::string_view CellBorders = "\\clbrdrl\\brdrs\\brdrcf0\r\n"
 
 const char* alignmentWord(TAlignment a) {
     switch (a) {
-    case taRightJustify: return "\\qr";
-    case taCenter: return "\\qc";
-    default: return "\\ql";
+    case taRightJustify:
+        return "\\qr";
+    case taCenter:
+        return "\\qc";
+    default:
+        return "\\ql";
     }
 }
 } // namespace
@@ -84,7 +87,9 @@ void TDBGridEhExportAsRTF::WriteLine(std::string_view text) {
     Stream().write("\r\n", 2);
 }
 
-void TDBGridEhExportAsRTF::EmitTail() { Stream().write("}", 1); }
+void TDBGridEhExportAsRTF::EmitTail() {
+    Stream().write("}", 1);
+}
 
 void TDBGridEhExportAsRTF::WriteRowStart(const TColumnsEhList& columns, RowKind kind,
                                          int footerRow) {
@@ -120,10 +125,12 @@ void TDBGridEhExportAsRTF::WriteRowStart(const TColumnsEhList& columns, RowKind 
     WriteLine("{\\trrh0");
 }
 
-void TDBGridEhExportAsRTF::WriteRowEnd() { WriteLine("\\pard\\intbl\\row}"); }
+void TDBGridEhExportAsRTF::WriteRowEnd() {
+    WriteLine("\\pard\\intbl\\row}");
+}
 
-void TDBGridEhExportAsRTF::WriteCell(TAlignment alignment, const QFont& font,
-                                     std::string_view text, const QColor& background) {
+void TDBGridEhExportAsRTF::WriteCell(TAlignment alignment, const QFont& font, std::string_view text,
+                                     const QColor& background) {
     const char* spacing = Grid().Flat ? "12" : "24";
     piece_ = "\\pard\\intbl{";
     piece_ += alignmentWord(alignment);

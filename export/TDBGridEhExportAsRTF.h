@@ -11,12 +11,12 @@
 #include <vector>
 
 class TDBGridEhExportAsRTF : public TDBGridEhExport {
-public:
+  public:
     void ExportGridToStream(TStream& stream, bool allSelected) override;
 
     static void AppendEscaped(std::string& out, std::string_view text);
 
-protected:
+  protected:
     void EmitTail() override;
     void EmitTitleRow(const TColumnsEhList& columns) override;
     void EmitDataRow(const TColumnsEhList& columns) override;
@@ -31,7 +31,7 @@ protected:
     // Index of a font name in the font table (exact comparison).
     int FontIndex(const QFont& font);
 
-private:
+  private:
     enum class RowKind { Title, Data, Footer };
     void WriteLine(std::string_view text);
     void WriteRowStart(const TColumnsEhList& columns, RowKind kind, int footerRow);

@@ -23,7 +23,9 @@ void TDBGridEhExportAsText::WriteCellSeparator() {
     Stream().write("\t", 1);
 }
 
-void TDBGridEhExportAsText::WriteValue(const std::string& text) { Stream().write(text); }
+void TDBGridEhExportAsText::WriteValue(const std::string& text) {
+    Stream().write(text);
+}
 
 void TDBGridEhExportAsText::EmitTitleRow(const TColumnsEhList& columns) {
     WriteRowSeparator();

@@ -4,10 +4,10 @@
 #include "TDBGridEhExport.h"
 
 class TDBGridEhExportAsText : public TDBGridEhExport {
-public:
+  public:
     void ExportGridToStream(TStream& stream, bool allSelected) override;
 
-protected:
+  protected:
     bool UsesCellAppearance() const override { return false; }
     void EmitTitleRow(const TColumnsEhList& columns) override;
     void EmitDataRow(const TColumnsEhList& columns) override;

@@ -22,7 +22,9 @@ void TDBGridEhExportAsVCLDBIF::EmitHead() {
     }
 }
 
-void TDBGridEhExportAsVCLDBIF::EmitTail() { Stream().write(std::string_view("\0", 1)); }
+void TDBGridEhExportAsVCLDBIF::EmitTail() {
+    Stream().write(std::string_view("\0", 1));
+}
 
 void TDBGridEhExportAsVCLDBIF::WriteType(CellType type) {
     const char b = static_cast<char>(type);

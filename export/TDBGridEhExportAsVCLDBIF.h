@@ -5,7 +5,7 @@
 #include "TDBGridEhExport.h"
 
 class TDBGridEhExportAsVCLDBIF : public TDBGridEhExport {
-public:
+  public:
     enum CellType : unsigned char {
         NoValue = 1,
         Null = 2,
@@ -16,13 +16,13 @@ public:
         WideText = 7,
     };
 
-protected:
+  protected:
     bool UsesCellAppearance() const override { return false; }
     void EmitHead() override;
     void EmitTail() override;
     void EmitDataCell(TDBGridColumnEh& column, TColCellParamsEh& params) override;
 
-private:
+  private:
     void WriteType(CellType type);
     void WriteBytes(CellType type, std::string_view bytes);
 };

@@ -46,8 +46,8 @@ void TDBGridEhExportAsXLS::EmitTail() {
 
 void TDBGridEhExportAsXLS::CheckRow() {
     if (row_ >= MaxRows)
-        throw EExportError(formatMessage(ExportMessages::XlsTooManyRows,
-                                         "m\xE1s de " + std::to_string(MaxRows)));
+        throw EExportError(
+            formatMessage(ExportMessages::XlsTooManyRows, "m\xE1s de " + std::to_string(MaxRows)));
 }
 
 void TDBGridEhExportAsXLS::NextCell() {
@@ -117,7 +117,8 @@ void TDBGridEhExportAsXLS::WriteBlank() {
 }
 
 void TDBGridEhExportAsXLS::EmitTitleRow(const TColumnsEhList& columns) {
-    for (TDBGridColumnEh* column : columns) WriteLabel(column->Title().Caption());
+    for (TDBGridColumnEh* column : columns)
+        WriteLabel(column->Title().Caption());
 }
 
 void TDBGridEhExportAsXLS::EmitDataCell(TDBGridColumnEh& column, TColCellParamsEh& params) {

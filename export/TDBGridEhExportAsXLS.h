@@ -6,14 +6,14 @@
 #include <cstdint>
 
 class TDBGridEhExportAsXLS : public TDBGridEhExport {
-public:
+  public:
     void ExportGridToStream(TStream& stream, bool allSelected) override;
 
     // Limits of the cell records: 16-bit row numbers and 16-bit record lengths.
     static constexpr long long MaxRows = 65536;
     static constexpr std::size_t MaxTextLength = 65535 - 8;
 
-protected:
+  protected:
     bool UsesCellAppearance() const override { return false; }
     void EmitHead() override;
     void EmitTail() override;
@@ -28,7 +28,7 @@ protected:
     void WriteRk(std::int32_t value);
     void WriteBlank();
 
-private:
+  private:
     void CheckRow();
     void NextCell();
     std::uint16_t col_ = 0;

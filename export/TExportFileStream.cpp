@@ -33,8 +33,7 @@ TExportFileStream::~TExportFileStream() = default;
 
 void TExportFileStream::fail(const QString& why) {
     file_->cancelWriting();
-    throw EExportError(formatMessage(ExportMessages::WriteFailed,
-                                     AnsiText::fromQString(fullPath_),
+    throw EExportError(formatMessage(ExportMessages::WriteFailed, AnsiText::fromQString(fullPath_),
                                      AnsiText::fromQString(why)));
 }
 

@@ -12,7 +12,7 @@
 class QSaveFile;
 
 class TExportFileStream : public TStream {
-public:
+  public:
     // Fails with "Cannot create file "%s". %s" (full path, the platform's text) when the file
     // cannot be made in that folder.
     explicit TExportFileStream(const QString& fileName);
@@ -26,7 +26,7 @@ public:
     void commit();
     const QString& fullPath() const { return fullPath_; }
 
-private:
+  private:
     void flush();
     [[noreturn]] void fail(const QString& why);
 

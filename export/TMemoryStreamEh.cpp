@@ -7,7 +7,9 @@
 #include <cstring>
 #include <limits>
 
-TMemoryStreamEh::~TMemoryStreamEh() { std::free(data_); }
+TMemoryStreamEh::~TMemoryStreamEh() {
+    std::free(data_);
+}
 
 void TMemoryStreamEh::setCapacity(std::size_t bytes) {
     if (bytes <= capacity_) return;

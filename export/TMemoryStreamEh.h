@@ -6,7 +6,7 @@
 #include <string_view>
 
 class TMemoryStreamEh : public TStream {
-public:
+  public:
     static constexpr std::size_t CapacityStep = 128 * 1024;
 
     TMemoryStreamEh() = default;
@@ -24,7 +24,7 @@ public:
     // Makes room for at least `bytes` in total (rounded up to the step).
     void setCapacity(std::size_t bytes);
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

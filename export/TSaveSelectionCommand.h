@@ -25,7 +25,7 @@ struct TSaveDialogState {
 using TRunSaveDialog = std::function<bool(TSaveDialogState&)>;
 
 class TSaveSelectionCommand {
-public:
+  public:
     static constexpr int FileTypeCount = 5;
     static inline const QString DefaultFileName = QStringLiteral("Articulossinfoto");
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class TStream {
-public:
+  public:
     virtual ~TStream() = default;
     TStream() = default;
     TStream(const TStream&) = delete;
@@ -20,7 +20,7 @@ public:
     void writeBuffer(const void* data, std::size_t count);
 
     // Fixed-size little-endian pieces of the binary formats.
-    void writeWord(std::uint16_t v);                // plain
-    void writeInt32Checked(std::int32_t v);         // checked
-    void writeDoubleChecked(double v);              // checked
+    void writeWord(std::uint16_t v);        // plain
+    void writeInt32Checked(std::int32_t v); // checked
+    void writeDoubleChecked(double v);      // checked
 };

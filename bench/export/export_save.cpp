@@ -36,12 +36,14 @@ long statusKb(const char* key) {
 
 // Codes and descriptions as the demo company has them: up to 15 and up to 60 characters, with
 // accented letters.
-std::string code(int i) { return "ART" + std::to_string(1000000 + i); }
+std::string code(int i) {
+    return "ART" + std::to_string(1000000 + i);
+}
 std::string description(int i) {
-    static const char* words[] = {"TORNILLO", "TUERCA", "ARANDELA", "PERNO", "CA\xD1O",
-                                  "V\xC1LVULA", "CODO", "UNI\xD3N", "ABRAZADERA", "TAPA"};
-    return std::string(words[i % 10]) + " DE ACERO INOXIDABLE " + std::to_string(i % 997) +
-           "/" + std::to_string(i % 13) + "\" N\xBA " + std::to_string(i);
+    static const char* words[] = {"TORNILLO",   "TUERCA", "ARANDELA", "PERNO",      "CA\xD1O",
+                                  "V\xC1LVULA", "CODO",   "UNI\xD3N", "ABRAZADERA", "TAPA"};
+    return std::string(words[i % 10]) + " DE ACERO INOXIDABLE " + std::to_string(i % 997) + "/" +
+           std::to_string(i % 13) + "\" N\xBA " + std::to_string(i);
 }
 
 struct List {
@@ -49,7 +51,8 @@ struct List {
     TDataSource source{"DFaltantes"};
     std::unique_ptr<TDBGridEhWidget> widget;
     explicit List(int rows) {
-        ds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3" "digo";
+        ds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3"
+                                                                         "digo";
         ds.addField("ARTI_DES", TFieldType::ftString, 60).DisplayLabel = "Descripci\xF3n";
         ds.createDataSet();
         TField& c = ds.fieldByName("ARTI_COD");
@@ -80,8 +83,8 @@ int runOneType(int type, int rows, const QString& dir) {
         written = TSaveSelectionCommand::SaveGridToFile(list.widget->Grid(), name, type, false);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count() / repeat;
     const double mb = QFileInfo(written).size() / 1e6;
-    std::printf("%s %.4f %.2f %ld %ld\n", qPrintable(TSaveSelectionCommand::Extension(type)), s,
-                mb, baseKb, statusKb("VmHWM:"));
+    std::printf("%s %.4f %.2f %ld %ld\n", qPrintable(TSaveSelectionCommand::Extension(type)), s, mb,
+                baseKb, statusKb("VmHWM:"));
     return 0;
 }
 
@@ -118,10 +121,14 @@ int main(int argc, char** argv) {
     QString dir;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--filas") rows = std::atoi(argv[i + 1]);
-        else if (a == "--copiar") copyRows = std::atoi(argv[i + 1]);
-        else if (a == "--dir") dir = argv[i + 1];
-        else if (a == "--tipo") only = std::atoi(argv[i + 1]);
+        if (a == "--filas")
+            rows = std::atoi(argv[i + 1]);
+        else if (a == "--copiar")
+            copyRows = std::atoi(argv[i + 1]);
+        else if (a == "--dir")
+            dir = argv[i + 1];
+        else if (a == "--tipo")
+            only = std::atoi(argv[i + 1]);
     }
     QTemporaryDir tmp;
     if (dir.isEmpty()) dir = tmp.path();
@@ -136,9 +143,9 @@ int main(int argc, char** argv) {
         // writing, so it is measured on the most rows it can hold (title row included).
         const int typeRows = type == 5 ? std::min(rows, 65535) : rows;
         QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {"--tipo", QString::number(type),
-                                                          "--filas", QString::number(typeRows),
-                                                          "--dir", dir});
+        p.start(
+            QCoreApplication::applicationFilePath(),
+            {"--tipo", QString::number(type), "--filas", QString::number(typeRows), "--dir", dir});
         p.waitForFinished(-1);
         const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
         if (f.size() < 5) {

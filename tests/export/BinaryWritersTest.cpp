@@ -52,7 +52,9 @@ TEST(XlsWriter, CellsByKindNullAndSelection) {
          "04 02 0A 00 00 00 00 00 00 00 02 00 41 31 04 02 0E 00 00 00 01 00 00 00 06 00 54 55 45 "
          "52 43 41"},
         {"null gives a blank, counters advance; empty text a zero-length label",
-         {{"A1", "\x01"}, {"B2", ""}}, true, false,
+         {{"A1", "\x01"}, {"B2", ""}},
+         true,
+         false,
          "04 02 0A 00 00 00 00 00 00 00 02 00 41 31 01 02 06 00 00 00 01 00 17 00 "
          "04 02 0A 00 01 00 00 00 00 00 02 00 42 32 04 02 08 00 01 00 01 00 00 00 00 00"},
     };
@@ -75,8 +77,7 @@ TEST(XlsWriter, NumbersAsNumbers) {
     addTypedRow(f, TValue(600000000), TValue(), TValue(), TValue(), TValue());
     const std::string out = hex(f.run(ExportClassOf<TDBGridEhExportAsXLS>()));
     EXPECT_NE(out.find("7E 02 0A 00 00 00 00 00 00 00 32 00 00 00"), std::string::npos) << out;
-    EXPECT_NE(out.find("03 02 0E 00 00 00 01 00 00 00 00 00 00 00 00 00 F8 3F"),
-              std::string::npos)
+    EXPECT_NE(out.find("03 02 0E 00 00 00 01 00 00 00 00 00 00 00 00 00 F8 3F"), std::string::npos)
         << out;
     EXPECT_NE(out.find("04 02 12 00 00 00 02 00 00 00 0A 00 31 32 2F 31 32 2F 32 30 32 36"),
               std::string::npos)
@@ -142,11 +143,11 @@ TEST(VcldbifWriter, TypedCells) {
                 TValue(TBlob{"\x01\x02"}), TValue());
     const std::string out = hex(f.run(ExportClassOf<TDBGridEhExportAsVCLDBIF>()));
     EXPECT_EQ(out, "56 43 4C 44 42 49 46 01 05 00 00 00 01 00 01 00 01 00 01 00 01 00 "
-                   "03 FE FF FF FF "                   // integer -2
-                   "04 00 00 00 00 00 00 F8 3F "       // 1.5
-                   "04 00 00 00 00 00 00 00 40 "       // 2 days after 30 Dec 1899
-                   "06 02 00 00 00 01 02 "             // blob bytes
-                   "02 "                               // null
+                   "03 FE FF FF FF "             // integer -2
+                   "04 00 00 00 00 00 00 F8 3F " // 1.5
+                   "04 00 00 00 00 00 00 00 40 " // 2 days after 30 Dec 1899
+                   "06 02 00 00 00 01 02 "       // blob bytes
+                   "02 "                         // null
                    "00");
 }
 

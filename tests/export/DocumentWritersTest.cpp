@@ -26,11 +26,12 @@ TEST(HtmlWriter, WorkedExampleAfterSelectAll) {
     const std::string w2 = std::to_string(f.column(1).Width());
     const std::string expected =
         htmlHead("<table BORDER=1 CELLSPACING=0 CELLPADDING=2 BGCOLOR=#D4D0C8>") + "<TR>\r\n" +
-        "  <TD WIDTH=71 ALIGN=\"LEFT\">" + TitleFont + "C\xF3" "digo</FONT></TD>\r\n" +
+        "  <TD WIDTH=71 ALIGN=\"LEFT\">" + TitleFont +
+        "C\xF3"
+        "digo</FONT></TD>\r\n" +
         "  <TD WIDTH=" + w2 + " ALIGN=\"LEFT\">" + TitleFont + "Descripci\xF3n</FONT></TD>\r\n" +
-        "</TR>\r\n<TR>\r\n" +
-        "  <TD WIDTH=71 ALIGN=\"LEFT\" BGCOLOR=#FFFFFF>" + DataFont + "A1</FONT></TD>\r\n" +
-        "  <TD WIDTH=" + w2 + " ALIGN=\"LEFT\" BGCOLOR=#FFFFFF>" + DataFont +
+        "</TR>\r\n<TR>\r\n" + "  <TD WIDTH=71 ALIGN=\"LEFT\" BGCOLOR=#FFFFFF>" + DataFont +
+        "A1</FONT></TD>\r\n" + "  <TD WIDTH=" + w2 + " ALIGN=\"LEFT\" BGCOLOR=#FFFFFF>" + DataFont +
         "TUERCA</FONT></TD>\r\n</TR>\r\n" + Tail;
     EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsHTML>()), expected);
 }
@@ -75,7 +76,8 @@ TEST(HtmlWriter, TableAttributesFollowLinesFlatAnd3D) {
     };
     for (const Case& c : cases) {
         ListFixture f(Rows{});
-        if (!c.lines) f.grid().SetOptions(f.grid().Options().exclude(dgColLines).exclude(dgRowLines));
+        if (!c.lines)
+            f.grid().SetOptions(f.grid().Options().exclude(dgColLines).exclude(dgRowLines));
         f.grid().Ctl3D = c.ctl3d;
         f.grid().Flat = c.flat;
         const std::string out = f.run(ExportClassOf<TDBGridEhExportAsHTML>());
@@ -115,7 +117,8 @@ TEST(RtfWriter, WorkedExampleAfterSelectAll) {
         "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red212\\green208\\blue200;"
         "}\r\n{\\fonttbl\\f0\\fnil MS Sans Serif;\\f1\\fnil Arial Narrow;}\r\n" +
         rtfRow({{2, 1065}, {2, edge2}}) +
-        "\\pard\\intbl{\\ql\\sb24\\sa24\\fs16\\f0\\cf0\\cb2 C\xF3" "digo\\cell}\r\n" +
+        "\\pard\\intbl{\\ql\\sb24\\sa24\\fs16\\f0\\cf0\\cb2 C\xF3"
+        "digo\\cell}\r\n" +
         "\\pard\\intbl{\\ql\\sb24\\sa24\\fs16\\f0\\cf0\\cb2 Descripci\xF3n\\cell}\r\n" +
         "\\pard\\intbl\\row}\r\n" + rtfRow({{1, 1065}, {1, edge2}}) +
         "\\pard\\intbl{\\ql\\sb24\\sa24\\fs16\\f1\\cf0\\cb1 A1\\cell}\r\n" +

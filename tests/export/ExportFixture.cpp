@@ -5,7 +5,8 @@
 #include <cstdio>
 
 ListFixture::ListFixture(const std::vector<std::pair<std::string, std::string>>& rows) {
-    ds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3" "digo";
+    ds.addField("ARTI_COD", TFieldType::ftString, 15).DisplayLabel = "C\xF3"
+                                                                     "digo";
     ds.addField("ARTI_DES", TFieldType::ftString, 60).DisplayLabel = "Descripci\xF3n";
     ds.createDataSet();
     for (const auto& [code, description] : rows) {

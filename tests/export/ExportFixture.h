@@ -2,10 +2,10 @@
 // The missing-images list in memory, shown by a grid configured as the window's DBGridEh2.
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
+#include "TDBGridEhExport.h"
 #include "TDBGridEhWidget.h"
 #include "TDataSource.h"
 #include "TMemoryStreamEh.h"
-#include "TDBGridEhExport.h"
 
 #include <memory>
 #include <string>

@@ -14,17 +14,18 @@
 namespace {
 std::vector<std::pair<std::string, std::string>> articles(int n) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < n; ++i) rows.push_back({"A" + std::to_string(100 + i), "D" + std::to_string(i)});
+    for (int i = 0; i < n; ++i)
+        rows.push_back({"A" + std::to_string(100 + i), "D" + std::to_string(i)});
     return rows;
 }
 
 // Remembers the hooks it sees and can fail in one of them.
 class Recorder : public TDBGridEhExport {
-public:
+  public:
     std::string log;
     std::string failIn;
 
-protected:
+  protected:
     void hit(const std::string& what) {
         log += what + ' ';
         if (what == failIn) throw EExportError("fallo");
@@ -43,8 +44,8 @@ protected:
         hit("footer" + std::to_string(row));
         TDBGridEhExport::EmitFooterRow(columns, row);
     }
-    void EmitFooterCell(int, int, const std::string& text, TAlignment, const QColor&,
-                        const QFont&, TDBGridColumnEh&) override {
+    void EmitFooterCell(int, int, const std::string& text, TAlignment, const QColor&, const QFont&,
+                        TDBGridColumnEh&) override {
         hit("[" + text + "]");
     }
 };
@@ -145,7 +146,8 @@ TEST(ExportWalk, FootersSumAndCount) {
     g.Columns()[0].Footers(1).FieldName = "IMPORTE";
     g.Columns()[1].Footers(1).ValueType = fvtSum;
     g.Columns()[1].Footers(1).FieldName = "NO_EXISTE";
-    for (int c = 2; c < 5; ++c) g.Columns()[c].Footers(1);
+    for (int c = 2; c < 5; ++c)
+        g.Columns()[c].Footers(1);
     TMemoryStreamEh out;
     WriteGridToStream(ExportClassOf<TDBGridEhExportAsText>(), g, out, true);
     const std::string text(out.bytes());
@@ -177,7 +179,8 @@ TEST(ExportToFile, FailingWalkLeavesThePreviousFileAndNoTemporary) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray first = file.readAll();
     file.close();
-    EXPECT_TRUE(first.startsWith("\"C\xF3" "digo\""));
+    EXPECT_TRUE(first.startsWith("\"C\xF3"
+                                 "digo\""));
 
     f.grid().OnGetCellParams = [](TDBGridEh&, TDBGridColumnEh&, QFont&, QColor&,
                                   const TColCellParamsEh& p) {

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     const Rows rows = {
         {"A1", "TUERCA"},
         {"B2", "PERNO 1/2\" X 3"},
-        {"C\xD1" "01", "CA\xD1O DE COBRE \xC1NGULO"},
+        {"C\xD1"
+         "01",
+         "CA\xD1O DE COBRE \xC1NGULO"},
         {"V-10", "V\xC1LVULA ESF\xC9RICA N\xBA 3"},
         {"U7", "UNI\xD3N & CODO <DOBLE>"},
         {"X9", "ni\xF1o; acci\xF3n {A} \\ fin \xFC"},
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     QFile expected(dir + "/esperado.txt");
     if (!expected.open(QIODevice::WriteOnly)) return 1;
     for (const auto& [code, description] : rows)
-        expected.write((AnsiText::toQString(code) + '\t' + AnsiText::toQString(description) + '\n')
-                           .toUtf8());
+        expected.write(
+            (AnsiText::toQString(code) + '\t' + AnsiText::toQString(description) + '\n').toUtf8());
     return 0;
 }

@@ -18,12 +18,18 @@ TEST(SaveSelection, ExtensionRule) {
         int type;
         const char* result;
     } cases[] = {
-        {"listado", 1, "listado.txt"},        {"listado.TXT", 1, "listado.TXT"},
-        {"listado.txt", 1, "listado.txt"},    {"listado.csv", 1, "listado.csv.txt"},
-        {"listadotxt", 1, "listadotxt"},      {"ab", 5, "ab.xls"},
-        {"informe.rtf", 4, "informe.rtf"},    {"informe", 4, "informe.rtf"},
-        {"informe.RtF", 4, "informe.RtF"},    {"lista.txt", 2, "lista.txt.csv"},
-        {"a", 3, "a.htm"},                    {"/tmp/x.Htm", 3, "/tmp/x.Htm"},
+        {"listado", 1, "listado.txt"},
+        {"listado.TXT", 1, "listado.TXT"},
+        {"listado.txt", 1, "listado.txt"},
+        {"listado.csv", 1, "listado.csv.txt"},
+        {"listadotxt", 1, "listadotxt"},
+        {"ab", 5, "ab.xls"},
+        {"informe.rtf", 4, "informe.rtf"},
+        {"informe", 4, "informe.rtf"},
+        {"informe.RtF", 4, "informe.RtF"},
+        {"lista.txt", 2, "lista.txt.csv"},
+        {"a", 3, "a.htm"},
+        {"/tmp/x.Htm", 3, "/tmp/x.Htm"},
         {"cat\u00E1logo.xl\u00E1", 5, "cat\u00E1logo.xl\u00E1.xls"},
     };
     for (const Case& c : cases)
@@ -71,7 +77,8 @@ TEST(SaveSelection, DialogStateAcrossUses) {
     QFile replaced(second);
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
     EXPECT_EQ(replaced.readAll(),
-              "\"C\xF3" "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"TUERCA\"\r\n\"B2\";\"PERNO\"");
+              "\"C\xF3"
+              "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"TUERCA\"\r\n\"B2\";\"PERNO\"");
 
     // Cancel, or a type outside the table: nothing is written.
     EXPECT_TRUE(command.Execute(&f.grid(), [](TSaveDialogState&) { return false; }).isEmpty());
@@ -109,7 +116,7 @@ TEST(SaveSelection, BatchFormatChoice) {
 namespace {
 // Records what a copy places, and can refuse to open or fail at one placement.
 class FakeClipboard : public TClipboardEh {
-public:
+  public:
     bool refuseOpen = false;
     int failAt = -1;
     int opens = 0, closes = 0;
@@ -136,12 +143,13 @@ TEST(ClipboardCopy, FiveFormatsInOrderWithTheirTerminators) {
     EXPECT_EQ(clip.closes, 1);
     using namespace ClipboardFormats;
     EXPECT_EQ(clip.placed[0].first, CF_TEXT);
-    EXPECT_EQ(clip.placed[0].second,
-              std::string("C\xF3" "digo\tDescripci\xF3n\r\nA1\tTUERCA\0", 30));
+    EXPECT_EQ(clip.placed[0].second, std::string("C\xF3"
+                                                 "digo\tDescripci\xF3n\r\nA1\tTUERCA\0",
+                                                 30));
     EXPECT_EQ(clip.placed[1].first, CF_UNICODETEXT);
-    EXPECT_EQ(clip.placed[1].second,
-              AnsiText::toUtf16le("C\xF3" "digo\tDescripci\xF3n\r\nA1\tTUERCA") +
-                  std::string(2, '\0'));
+    EXPECT_EQ(clip.placed[1].second, AnsiText::toUtf16le("C\xF3"
+                                                         "digo\tDescripci\xF3n\r\nA1\tTUERCA") +
+                                         std::string(2, '\0'));
     EXPECT_EQ(FormatName(clip.placed[2].first), "Csv");
     EXPECT_EQ(clip.placed[2].second.back(), '\0');
     EXPECT_EQ(FormatName(clip.placed[3].first), "Rich Text Format");

@@ -16,7 +16,7 @@ QByteArray readAll(const QString& path) {
 
 // A stream that takes at most `room` bytes, like a full disk.
 class ShortStream : public TStream {
-public:
+  public:
     explicit ShortStream(std::size_t room) : room_(room) {}
     std::size_t write(const void*, std::size_t count) override {
         const std::size_t n = std::min(count, room_);
@@ -26,7 +26,7 @@ public:
     using TStream::write;
     std::int64_t size() const override { return 0; }
 
-private:
+  private:
     std::size_t room_;
 };
 } // namespace
@@ -76,8 +76,8 @@ TEST(Streams, LittleEndianPieces) {
     m.writeWord(0x0809);
     m.writeInt32Checked(50);
     m.writeDoubleChecked(1.5);
-    EXPECT_EQ(m.bytes(), std::string_view("\x09\x08\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\xF8\x3F",
-                                          14));
+    EXPECT_EQ(m.bytes(),
+              std::string_view("\x09\x08\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\xF8\x3F", 14));
 }
 
 TEST(FileStream, ReplacesTheTargetOnlyOnCommit) {
@@ -115,8 +115,8 @@ TEST(FileStream, CannotCreateNamesTheFullPath) {
         FAIL() << "expected an error";
     } catch (const EExportError& e) {
         const std::string text = e.what();
-        const std::string expected =
-            "Cannot create file \"" + AnsiText::fromQString(QDir::toNativeSeparators(path)) + "\". ";
+        const std::string expected = "Cannot create file \"" +
+                                     AnsiText::fromQString(QDir::toNativeSeparators(path)) + "\". ";
         EXPECT_EQ(text.substr(0, expected.size()), expected) << text;
         EXPECT_GT(text.size(), expected.size()) << "the platform's reason follows";
     }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::vector<std::pair<std::string, std::string>> TwoArticles = {
-    {"A1", "TUERCA"}, {"B2", "PERNO 1/2\" X 3"}};
+const std::vector<std::pair<std::string, std::string>> TwoArticles = {{"A1", "TUERCA"},
+                                                                      {"B2", "PERNO 1/2\" X 3"}};
 
 struct TextCase {
     const char* name;
@@ -22,18 +22,36 @@ struct TextCase {
 // Worked examples and the edge cases of the text layouts, one row per case.
 const TextCase TextCases[] = {
     {"SelectAllTwoRows", TwoArticles, true, 0,
-     "C\xF3" "digo\tDescripci\xF3n\r\nA1\tTUERCA\r\nB2\tPERNO 1/2\" X 3",
-     "\"C\xF3" "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"TUERCA\"\r\n\"B2\";\"PERNO 1/2\"\" X 3\""},
+     "C\xF3"
+     "digo\tDescripci\xF3n\r\nA1\tTUERCA\r\nB2\tPERNO 1/2\" X 3",
+     "\"C\xF3"
+     "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"TUERCA\"\r\n\"B2\";\"PERNO 1/2\"\" X 3\""},
     {"NothingSelectedDescriptionCurrent", TwoArticles, false, 1, "TUERCA", "\"TUERCA\""},
     {"NothingSelectedCodeCurrent", TwoArticles, false, 0, "A1", "\"A1\""},
-    {"EmptyAndNullCells", {{"A1", ""}, {"B2", "\x01"}}, true, 0,
-     "C\xF3" "digo\tDescripci\xF3n\r\nA1\t\r\nB2\t",
-     "\"C\xF3" "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"\"\r\n\"B2\";\"\""},
-    {"SeparatorsAndBreaksInsideValues", {{"C;3", "UNO\r\nDOS\tTRES"}}, true, 0,
-     "C\xF3" "digo\tDescripci\xF3n\r\nC;3\tUNO\r\nDOS\tTRES",
-     "\"C\xF3" "digo\";\"Descripci\xF3n\"\r\n\"C;3\";\"UNO\r\nDOS\tTRES\""},
-    {"EmptyListAfterSelectAll", {}, true, 0, "C\xF3" "digo\tDescripci\xF3n",
-     "\"C\xF3" "digo\";\"Descripci\xF3n\""},
+    {"EmptyAndNullCells",
+     {{"A1", ""}, {"B2", "\x01"}},
+     true,
+     0,
+     "C\xF3"
+     "digo\tDescripci\xF3n\r\nA1\t\r\nB2\t",
+     "\"C\xF3"
+     "digo\";\"Descripci\xF3n\"\r\n\"A1\";\"\"\r\n\"B2\";\"\""},
+    {"SeparatorsAndBreaksInsideValues",
+     {{"C;3", "UNO\r\nDOS\tTRES"}},
+     true,
+     0,
+     "C\xF3"
+     "digo\tDescripci\xF3n\r\nC;3\tUNO\r\nDOS\tTRES",
+     "\"C\xF3"
+     "digo\";\"Descripci\xF3n\"\r\n\"C;3\";\"UNO\r\nDOS\tTRES\""},
+    {"EmptyListAfterSelectAll",
+     {},
+     true,
+     0,
+     "C\xF3"
+     "digo\tDescripci\xF3n",
+     "\"C\xF3"
+     "digo\";\"Descripci\xF3n\""},
     {"EmptyListNothingSelected", {}, false, 0, "", "\"\""},
 };
 
@@ -57,7 +75,8 @@ TEST(TextWriters, WholeGridFlagIgnoresTheSelection) {
     ListFixture f(TwoArticles);
     EXPECT_EQ(f.grid().Selection().SelectionType(), gstNon);
     EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsText>(), true),
-              "C\xF3" "digo\tDescripci\xF3n\r\nA1\tTUERCA\r\nB2\tPERNO 1/2\" X 3");
+              "C\xF3"
+              "digo\tDescripci\xF3n\r\nA1\tTUERCA\r\nB2\tPERNO 1/2\" X 3");
     EXPECT_EQ(f.grid().Selection().SelectionType(), gstNon);
 }
 
