@@ -64,13 +64,15 @@ bool CopySelectionCommand(TDBGridEh* activeGrid) {
     return true;
 }
 
-void InstallGridCopyKeys(TDBGridEh& grid) {
+void InstallGridCopyKeys(TDBGridEh& grid, std::function<void(const std::exception&)> showError) {
     auto previous = grid.OnEditAction;
-    grid.OnEditAction = [previous](TDBGridEh& g, TGridEhEditAction action) {
-        if (action == geaCopyEh) {
+    grid.OnEditAction = [previous, showError](TDBGridEh& g, TGridEhEditAction action) {
+        if (action != geaCopyEh) return previous ? previous(g, action) : false;
+        try {
             CopyGridToClipboard(g, false);
-            return true;
+        } catch (const std::exception& e) {
+            if (showError) showError(e);
         }
-        return previous ? previous(g, action) : false;
+        return true;
     };
 }

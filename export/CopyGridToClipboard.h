@@ -1,6 +1,9 @@
 #pragma once
 // "&Copiar", Ctrl+C and Ctrl+Insert: the grid's selection on the clipboard in five formats at
 // once (plain text, Unicode text, "Csv", "Rich Text Format", "VCLDBIF"), each from its writer.
+#include <exception>
+#include <functional>
+
 class TDBGridEh;
 class TClipboardEh;
 class TMemoryStreamEh;
@@ -18,5 +21,7 @@ void CopyGridToClipboard(TDBGridEh& grid, bool allSelected, TClipboardEh& clipbo
 // whether it copied.
 bool CopySelectionCommand(TDBGridEh* activeGrid);
 
-// Routes the grid's copy keys (Ctrl+C, Ctrl+Insert, when geaCopyEh is allowed) to the copy.
-void InstallGridCopyKeys(TDBGridEh& grid);
+// Routes the grid's copy keys (Ctrl+C, Ctrl+Insert, when geaCopyEh is allowed) to the copy. A key
+// arrives inside a window event, which an exception must not cross: a failed copy goes to
+// `showError` (the window's general error display).
+void InstallGridCopyKeys(TDBGridEh& grid, std::function<void(const std::exception&)> showError);

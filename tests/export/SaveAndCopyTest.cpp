@@ -214,3 +214,16 @@ TEST(ClipboardCopy, SystemClipboardHoldsTheMimeTypes) {
     f.ds.close();
     EXPECT_FALSE(CopySelectionCommand(&f.grid()));
 }
+
+TEST(ClipboardCopy, CtrlCAndCtrlInsertInTheGrid) {
+    ListFixture f(Rows{{"A1", "TUERCA"}});
+    int errors = 0;
+    InstallGridCopyKeys(f.grid(), [&](const std::exception&) { ++errors; });
+    QGuiApplication::clipboard()->clear();
+    f.grid().KeyDown(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A1"));
+    f.grid().SetSelectedIndex(1);
+    f.grid().KeyDown(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("TUERCA"));
+    EXPECT_EQ(errors, 0);
+}
