@@ -18,13 +18,11 @@ std::function<void(const std::exception&)>& Handler() {
 // Without an installed handler: an error box captioned with the program's name.
 void DefaultShow(const std::exception& e) {
     QString caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    caption = caption.left(caption.indexOf(QLatin1Char('.')) < 0 ? caption.size()
-                                                                 : caption.indexOf(QLatin1Char('.')));
-    if (!caption.isEmpty())
-        caption = caption.left(1) + caption.mid(1).toLower();
+    caption = caption.left(
+        caption.indexOf(QLatin1Char('.')) < 0 ? caption.size() : caption.indexOf(QLatin1Char('.')));
+    if (!caption.isEmpty()) caption = caption.left(1) + caption.mid(1).toLower();
     QString text = gridtext::ToQString(e.what());
-    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
-        text += QLatin1Char('.');
+    if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
     QMessageBox::critical(QApplication::activeWindow(), caption, text);
 }
 
@@ -41,6 +39,8 @@ void Report(const std::exception& e) {
         DefaultShow(e);
 }
 
-void ReportUnknown() { Report(std::runtime_error("Error")); }
+void ReportUnknown() {
+    Report(std::runtime_error("Error"));
+}
 
 } // namespace griderrors

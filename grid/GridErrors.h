@@ -13,8 +13,7 @@ void SetHandler(std::function<void(const std::exception&)> handler);
 void Report(const std::exception& e);
 void ReportUnknown();
 
-template <typename F>
-void Guarded(F&& f) {
+template <typename F> void Guarded(F&& f) {
     try {
         std::forward<F>(f)();
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "GridFactory.h"
 
+#include "SortingAndSearch.h"
 #include "TDBGridEhWidget.h"
 #include "TDBNavigator.h"
 
@@ -38,6 +39,7 @@ void ConfigureCommon(TDBGridEhWidget* w, TDataSource* ds, const char* name) {
     g.SetTitleFont(VclFont("MS Sans Serif", -11));
     g.OnConfirm = [w](const std::string& text) { return AskConfirm(w, text); };
     g.SetDataSource(ds);
+    installSortingAndSearch(*w);
 }
 
 } // namespace

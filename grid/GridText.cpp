@@ -11,17 +11,20 @@ namespace gridtext {
 
 char AnsiUpperChar(char c) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z')
-        return static_cast<char>(u - 32);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
     // Latin-1 lower-case letters (à..þ except ÷) and the Windows-1252 extras š œ ž ÿ.
-    if (u >= 0xE0 && u <= 0xFE && u != 0xF7)
-        return static_cast<char>(u - 32);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
     switch (u) {
-    case 0x9A: return static_cast<char>(0x8A);
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9E: return static_cast<char>(0x8E);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return c;
+    case 0x9A:
+        return static_cast<char>(0x8A);
+    case 0x9C:
+        return static_cast<char>(0x8C);
+    case 0x9E:
+        return static_cast<char>(0x8E);
+    case 0xFF:
+        return static_cast<char>(0x9F);
+    default:
+        return c;
     }
 }
 
@@ -33,11 +36,9 @@ std::string AnsiUpper(const std::string& s) {
 }
 
 bool AnsiSameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i]))
-            return false;
+        if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
     return true;
 }
 
@@ -89,8 +90,7 @@ std::vector<std::string> SplitSections(const std::string& f) {
     char quote = 0;
     for (char c : f) {
         if (quote) {
-            if (c == quote)
-                quote = 0;
+            if (c == quote) quote = 0;
             parts.back() += c;
         } else if (c == '"' || c == '\'') {
             quote = c;
@@ -111,8 +111,7 @@ std::string FormatSection(const std::string& f, double value) {
     char quote = 0;
     for (char c : f) {
         if (quote) {
-            if (c == quote)
-                quote = 0;
+            if (c == quote) quote = 0;
             continue;
         }
         if (c == '"' || c == '\'')
@@ -124,8 +123,7 @@ std::string FormatSection(const std::string& f, double value) {
         else if (c == '0' || c == '#') {
             anyPlaceholder = true;
             if (!seenPoint) {
-                if (c == '0')
-                    ++intZeros;
+                if (c == '0') ++intZeros;
             } else if (c == '0')
                 ++decZeros;
             else
@@ -143,16 +141,14 @@ std::string FormatSection(const std::string& f, double value) {
     }
     while (static_cast<int>(decPart.size()) > decZeros && !decPart.empty() && decPart.back() == '0')
         decPart.pop_back();
-    if (intPart == "0" && intZeros == 0)
-        intPart.clear();
+    if (intPart == "0" && intZeros == 0) intPart.clear();
     while (static_cast<int>(intPart.size()) < intZeros)
         intPart.insert(intPart.begin(), '0');
     if (thousands && intPart.size() > 3) {
         std::string g;
         int n = 0;
         for (auto it = intPart.rbegin(); it != intPart.rend(); ++it, ++n) {
-            if (n && n % 3 == 0)
-                g.insert(g.begin(), ',');
+            if (n && n % 3 == 0) g.insert(g.begin(), ',');
             g.insert(g.begin(), *it);
         }
         intPart = g;
@@ -181,8 +177,7 @@ std::string FormatSection(const std::string& f, double value) {
             out += c;
         }
     }
-    if (!anyPlaceholder && !placed)
-        out += number;
+    if (!anyPlaceholder && !placed) out += number;
     return out;
 }
 

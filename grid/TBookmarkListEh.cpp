@@ -7,8 +7,7 @@
 
 int TBookmarkListEh::Compare(const std::string& a, const std::string& b) const {
     TClientDataSet* ds = grid_ ? grid_->DataSet() : nullptr;
-    if (ds && ds->active())
-        return ds->compareBookmarks(a, b);
+    if (ds && ds->active()) return ds->compareBookmarks(a, b);
     return a < b ? -1 : (a == b ? 0 : 1);
 }
 
@@ -38,48 +37,39 @@ bool TBookmarkListEh::Find(const std::string& bookmark, int& index) const {
 }
 
 void TBookmarkListEh::Insert(const std::string& bookmark) {
-    if (bookmark.empty())
-        return;
+    if (bookmark.empty()) return;
     int i;
-    if (Find(bookmark, i))
-        return;
+    if (Find(bookmark, i)) return;
     items_.insert(items_.begin() + i, bookmark);
     lastIndex_ = -1;
-    if (grid_)
-        grid_->Invalidate();
+    if (grid_) grid_->Invalidate();
 }
 
 void TBookmarkListEh::Remove(const std::string& bookmark) {
     int i;
-    if (!Find(bookmark, i))
-        return;
+    if (!Find(bookmark, i)) return;
     items_.erase(items_.begin() + i);
     lastIndex_ = -1;
-    if (grid_)
-        grid_->Invalidate();
+    if (grid_) grid_->Invalidate();
 }
 
 void TBookmarkListEh::Clear() {
-    if (items_.empty())
-        return;
+    if (items_.empty()) return;
     items_.clear();
     lastIndex_ = -1;
-    if (grid_)
-        grid_->Invalidate();
+    if (grid_) grid_->Invalidate();
 }
 
 bool TBookmarkListEh::CurrentRowSelected() const {
     TClientDataSet* ds = grid_ ? grid_->DataSet() : nullptr;
-    if (!ds || !ds->active())
-        return false;
+    if (!ds || !ds->active()) return false;
     int i;
     return Find(ds->bookmark(), i);
 }
 
 void TBookmarkListEh::SetCurrentRowSelected(bool selected) {
     TClientDataSet* ds = grid_ ? grid_->DataSet() : nullptr;
-    if (!ds || !ds->active())
-        return;
+    if (!ds || !ds->active()) return;
     if (selected)
         Insert(ds->bookmark());
     else
@@ -87,9 +77,8 @@ void TBookmarkListEh::SetCurrentRowSelected(bool selected) {
 }
 
 void TBookmarkListEh::Resort() {
-    std::stable_sort(items_.begin(), items_.end(), [this](const std::string& a,
-                                                           const std::string& b) {
-        return Compare(a, b) < 0;
-    });
+    std::stable_sort(
+        items_.begin(), items_.end(),
+        [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
     lastIndex_ = -1;
 }

@@ -8,7 +8,7 @@
 class TDBGridEh;
 
 class TBookmarkListEh {
-public:
+  public:
     explicit TBookmarkListEh(TDBGridEh* grid) : grid_(grid) {}
 
     int Count() const { return static_cast<int>(items_.size()); }
@@ -33,7 +33,7 @@ public:
     // Re-sorts after the record set's order changed (a new sort index).
     void Resort();
 
-private:
+  private:
     TDBGridEh* grid_;
     std::vector<std::string> items_;
     mutable std::string lastFound_;

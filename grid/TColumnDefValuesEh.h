@@ -3,7 +3,7 @@
 #include "TColumnDefValuesTitleEh.h"
 
 class TColumnDefValuesEh {
-public:
+  public:
     explicit TColumnDefValuesEh(TDBGridEh* grid) : Title(grid) {}
 
     TColumnDefValuesTitleEh Title;

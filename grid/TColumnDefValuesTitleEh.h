@@ -9,7 +9,7 @@
 class TDBGridEh;
 
 class TColumnDefValuesTitleEh {
-public:
+  public:
     explicit TColumnDefValuesTitleEh(TDBGridEh* grid) : grid_(grid) {}
 
     TAlignment Alignment() const { return alignment_.value_or(taLeftJustify); }
@@ -29,7 +29,7 @@ public:
         color_.reset();
     }
 
-private:
+  private:
     TDBGridEh* grid_;
     std::optional<TAlignment> alignment_;
     std::optional<QColor> color_;

@@ -8,13 +8,11 @@ TAlignment TColumnFooterEh::Alignment() const {
 }
 
 QColor TColumnFooterEh::Color() const {
-    if (color_)
-        return *color_;
+    if (color_) return *color_;
     return column_->Grid() ? column_->Grid()->FooterColor() : TDBGridEh::clWindow();
 }
 
 QFont TColumnFooterEh::Font() const {
-    if (font_)
-        return *font_;
+    if (font_) return *font_;
     return column_->Grid() ? column_->Grid()->FooterFont() : QFont();
 }

@@ -11,7 +11,7 @@
 class TDBGridColumnEh;
 
 class TColumnFooterEh {
-public:
+  public:
     explicit TColumnFooterEh(TDBGridColumnEh* column) : column_(column) {}
 
     TDBGridColumnEh* Column() const { return column_; }
@@ -40,7 +40,7 @@ public:
         font_.reset();
     }
 
-private:
+  private:
     TDBGridColumnEh* column_;
     std::optional<TAlignment> alignment_;
     std::optional<QColor> color_;

@@ -11,7 +11,7 @@
 class TDBGridColumnEh;
 
 class TColumnTitleEh {
-public:
+  public:
     explicit TColumnTitleEh(TDBGridColumnEh* column) : column_(column) {}
 
     TDBGridColumnEh* Column() const { return column_; }
@@ -54,7 +54,7 @@ public:
 
     void RestoreDefaults();
 
-private:
+  private:
     TDBGridColumnEh* column_;
     std::optional<std::string> caption_;
     std::optional<TAlignment> alignment_;

@@ -20,10 +20,8 @@ bool KeyEntryMatches(const std::string& entry, const std::string& text) {
         const std::size_t semi = entry.find(';', start);
         const std::string alt =
             Trim(entry.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        if (AnsiSameText(alt, text))
-            return true;
-        if (semi == std::string::npos)
-            return false;
+        if (AnsiSameText(alt, text)) return true;
+        if (semi == std::string::npos) return false;
         start = semi + 1;
     }
 }
@@ -34,8 +32,7 @@ std::string FirstAlternative(const std::string& entry) {
 
 int IndexInList(const std::vector<std::string>& list, const std::string& text) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (AnsiSameText(list[i], text))
-            return static_cast<int>(i);
+        if (AnsiSameText(list[i], text)) return static_cast<int>(i);
     return -1;
 }
 
@@ -43,20 +40,24 @@ int IndexInList(const std::vector<std::string>& list, const std::string& text) {
 int DisplayWidth(const TField& f) {
     switch (f.DataType) {
     case TFieldType::ftString:
-    case TFieldType::ftFixedChar: return f.Size;
-    case TFieldType::ftSmallint: return 6;
-    case TFieldType::ftInteger: return 11;
-    case TFieldType::ftBCD: return (f.Precision > 0 ? f.Precision : 15) + 2;
-    case TFieldType::ftDate: return 10;
-    default: return 10;
+    case TFieldType::ftFixedChar:
+        return f.Size;
+    case TFieldType::ftSmallint:
+        return 6;
+    case TFieldType::ftInteger:
+        return 11;
+    case TFieldType::ftBCD:
+        return (f.Precision > 0 ? f.Precision : 15) + 2;
+    case TFieldType::ftDate:
+        return 10;
+    default:
+        return 10;
     }
 }
 
 bool NumericValueIsOne(const TValue& v) {
-    if (v.isInteger())
-        return v.asInteger() == 1;
-    if (v.isDecimal())
-        return v.asDecimal() == TDecimal{1, 0};
+    if (v.isInteger()) return v.asInteger() == 1;
+    if (v.isDecimal()) return v.asDecimal() == TDecimal{1, 0};
     return false;
 }
 
@@ -66,21 +67,20 @@ TDBGridColumnEh::TDBGridColumnEh(TDBGridEh* grid) : grid_(grid), title_(this) {}
 
 TDBGridColumnEh::~TDBGridColumnEh() = default;
 
-int TDBGridColumnEh::Index() const { return grid_ ? grid_->Columns().IndexOf(this) : -1; }
+int TDBGridColumnEh::Index() const {
+    return grid_ ? grid_->Columns().IndexOf(this) : -1;
+}
 
 void TDBGridColumnEh::SetFieldName(const std::string& name) {
     fieldName_ = name;
     field_ = nullptr;
-    if (grid_)
-        grid_->LayoutChanged();
+    if (grid_) grid_->LayoutChanged();
 }
 
 TField* TDBGridColumnEh::ResolveField() {
-    if (field_ || fieldName_.empty() || !grid_)
-        return field_;
+    if (field_ || fieldName_.empty() || !grid_) return field_;
     TClientDataSet* ds = grid_->DataSet();
-    if (!ds || (!ds->active() && ds->fieldCount() == 0))
-        return nullptr;
+    if (!ds || (!ds->active() && ds->fieldCount() == 0)) return nullptr;
     if (TField* f = ds->findField(fieldName_)) {
         field_ = f;
         fieldName_ = f->FieldName;
@@ -88,26 +88,22 @@ TField* TDBGridColumnEh::ResolveField() {
     return field_;
 }
 
-int TDBGridColumnEh::Width() const { return width_ ? *width_ : DefaultColumnWidth(); }
+int TDBGridColumnEh::Width() const {
+    return width_ ? *width_ : DefaultColumnWidth();
+}
 
 void TDBGridColumnEh::SetWidth(int w) {
-    if (MinWidth > 0 && w < MinWidth)
-        w = MinWidth;
-    if (MaxWidth > 0 && w > MaxWidth)
-        w = MaxWidth;
-    if (w < 0)
-        w = 0;
+    if (MinWidth > 0 && w < MinWidth) w = MinWidth;
+    if (MaxWidth > 0 && w > MaxWidth) w = MaxWidth;
+    if (w < 0) w = 0;
     width_ = w;
-    if (grid_)
-        grid_->LayoutChanged();
+    if (grid_) grid_->LayoutChanged();
 }
 
 int TDBGridColumnEh::DefaultColumnWidth() const {
-    if (!grid_)
-        return 64;
+    if (!grid_) return 64;
     TField* f = const_cast<TDBGridColumnEh*>(this)->ResolveField();
-    if (!f)
-        return grid_->DefaultColWidth;
+    if (!f) return grid_->DefaultColWidth;
     QFontMetrics fm(Font());
     const int w = fm.horizontalAdvance(QLatin1Char('0'));
     // Qt draws no synthetic overhang (the GDI overhang of emboldened raster fonts): o = 0.
@@ -116,47 +112,39 @@ int TDBGridColumnEh::DefaultColumnWidth() const {
 }
 
 TAlignment TDBGridColumnEh::Alignment() const {
-    if (alignment_)
-        return *alignment_;
+    if (alignment_) return *alignment_;
     TField* f = const_cast<TDBGridColumnEh*>(this)->ResolveField();
     return f && f->isNumeric() ? taRightJustify : taLeftJustify;
 }
 
 void TDBGridColumnEh::SetAlignment(TAlignment a) {
     alignment_ = a;
-    if (grid_)
-        grid_->Invalidate();
+    if (grid_) grid_->Invalidate();
 }
 
 QColor TDBGridColumnEh::Color() const {
-    if (color_)
-        return *color_;
+    if (color_) return *color_;
     return grid_ ? grid_->Color() : TDBGridEh::clWindow();
 }
 
 void TDBGridColumnEh::SetColor(const QColor& c) {
     color_ = c;
-    if (grid_)
-        grid_->Invalidate();
+    if (grid_) grid_->Invalidate();
 }
 
 QFont TDBGridColumnEh::Font() const {
-    if (font_)
-        return *font_;
+    if (font_) return *font_;
     return grid_ ? grid_->Font() : QFont();
 }
 
 void TDBGridColumnEh::SetFont(const QFont& f) {
     font_ = f;
-    if (grid_)
-        grid_->LayoutChanged();
+    if (grid_) grid_->LayoutChanged();
 }
 
 bool TDBGridColumnEh::ReadOnly() const {
-    if (readOnly_)
-        return *readOnly_;
-    if (grid_ && grid_->ReadOnly)
-        return true;
+    if (readOnly_) return *readOnly_;
+    if (grid_ && grid_->ReadOnly) return true;
     TField* f = const_cast<TDBGridColumnEh*>(this)->ResolveField();
     return f && f->ReadOnly;
 }
@@ -167,48 +155,39 @@ bool TDBGridColumnEh::Checkboxes() const {
 }
 
 bool TDBGridColumnEh::ToolTips() const {
-    if (toolTips_)
-        return *toolTips_;
+    if (toolTips_) return *toolTips_;
     return grid_ && grid_->ColumnDefValues().ToolTips;
 }
 
 bool TDBGridColumnEh::EndEllipsis() const {
-    if (endEllipsis_)
-        return *endEllipsis_;
+    if (endEllipsis_) return *endEllipsis_;
     return grid_ && grid_->ColumnDefValues().EndEllipsis;
 }
 
 void TDBGridColumnEh::SetVisible(bool on) {
-    if (visible_ == on)
-        return;
+    if (visible_ == on) return;
     visible_ = on;
-    if (grid_)
-        grid_->ColumnsChanged();
+    if (grid_) grid_->ColumnsChanged();
 }
 
 TColumnFooterEh& TDBGridColumnEh::Footers(int row) {
-    if (row < 0)
-        row = 0;
+    if (row < 0) row = 0;
     while (static_cast<int>(footers_.size()) <= row)
         footers_.push_back(std::make_unique<TColumnFooterEh>(this));
     return *footers_[static_cast<std::size_t>(row)];
 }
 
 TColumnKindEh TDBGridColumnEh::ColumnKind() {
-    if (Checkboxes())
-        return TColumnKindEh::CheckboxKind;
+    if (Checkboxes()) return TColumnKindEh::CheckboxKind;
     // No picture drawing, lookup fields or image lists exist in this program.
-    if (!PickList.empty() && KeyList.empty())
-        return TColumnKindEh::PickListKind;
-    if (!PickList.empty() && !KeyList.empty())
-        return TColumnKindEh::KeyPickListKind;
+    if (!PickList.empty() && KeyList.empty()) return TColumnKindEh::PickListKind;
+    if (!PickList.empty() && !KeyList.empty()) return TColumnKindEh::KeyPickListKind;
     return TColumnKindEh::Plain;
 }
 
 std::string TDBGridColumnEh::CellDisplayText() {
     TField* f = ResolveField();
-    if (!f || ColumnKind() == TColumnKindEh::KeyImageKind)
-        return {};
+    if (!f || ColumnKind() == TColumnKindEh::KeyImageKind) return {};
     if (!KeyList.empty()) {
         const int i = IndexInList(KeyList, f->editText());
         if (i >= 0 && i < static_cast<int>(PickList.size()))
@@ -217,15 +196,11 @@ std::string TDBGridColumnEh::CellDisplayText() {
             return PickList[static_cast<std::size_t>(NotInKeyListIndex)];
         return {};
     }
-    if (DisplayFormat.empty())
-        return f->displayText();
+    if (DisplayFormat.empty()) return f->displayText();
     const TValue v = f->value();
-    if (v.isNull())
-        return {};
-    if (v.isInteger())
-        return gridtext::FormatFloat(DisplayFormat, v.asInteger());
-    if (v.isDecimal())
-        return gridtext::FormatFloat(DisplayFormat, v.asDecimal().toDouble());
+    if (v.isNull()) return {};
+    if (v.isInteger()) return gridtext::FormatFloat(DisplayFormat, v.asInteger());
+    if (v.isDecimal()) return gridtext::FormatFloat(DisplayFormat, v.asDecimal().toDouble());
     if (v.isDate()) {
         int y, m, d;
         v.asDate().toYmd(y, m, d);
@@ -236,26 +211,21 @@ std::string TDBGridColumnEh::CellDisplayText() {
 
 TCheckBoxState TDBGridColumnEh::CellCheckState() {
     TField* f = ResolveField();
-    if (!f)
-        return cbUnchecked;
+    if (!f) return cbUnchecked;
     if (f->isNumeric() && KeyList.empty()) {
         const TValue v = f->value();
-        if (v.isNull())
-            return cbGrayed;
+        if (v.isNull()) return cbGrayed;
         return NumericValueIsOne(v) ? cbChecked : cbUnchecked;
     }
     const std::string t = f->editText();
-    if (!KeyList.empty() && KeyEntryMatches(KeyList[0], t))
-        return cbChecked;
-    if (KeyList.size() >= 2 && KeyEntryMatches(KeyList[1], t))
-        return cbUnchecked;
+    if (!KeyList.empty() && KeyEntryMatches(KeyList[0], t)) return cbChecked;
+    if (KeyList.size() >= 2 && KeyEntryMatches(KeyList[1], t)) return cbUnchecked;
     return cbGrayed;
 }
 
 void TDBGridColumnEh::WriteCheckState(TCheckBoxState state) {
     TField* f = ResolveField();
-    if (!f)
-        return;
+    if (!f) return;
     if (state == cbGrayed) {
         UpdateDataValue(TValue());
         return;
@@ -269,17 +239,13 @@ void TDBGridColumnEh::WriteCheckState(TCheckBoxState state) {
 }
 
 bool TDBGridColumnEh::CanModifyCell() {
-    if (!grid_ || grid_->ReadOnly || !grid_->DataLinkActive())
-        return false;
+    if (!grid_ || grid_->ReadOnly || !grid_->DataLinkActive()) return false;
     TClientDataSet* ds = grid_->DataSet();
-    if (!ds->canModify() || ReadOnly())
-        return false;
+    if (!ds->canModify() || ReadOnly()) return false;
     TField* f = ResolveField();
-    if (!f || !f->canModify() || f->isBlob())
-        return false;
+    if (!f || !f->canModify() || f->isBlob()) return false;
     const auto ops = grid_->AllowedOperations;
-    if (!ops.contains(alopUpdateEh) && ds->state() != TDataSetState::dsInsert)
-        return false;
+    if (!ops.contains(alopUpdateEh) && ds->state() != TDataSetState::dsInsert) return false;
     if (ds->isEmpty() && ds->state() != TDataSetState::dsInsert && !ops.contains(alopInsertEh) &&
         !ops.contains(alopAppendEh))
         return false;
@@ -287,23 +253,19 @@ bool TDBGridColumnEh::CanModifyCell() {
 }
 
 void TDBGridColumnEh::StepCellValue(int direction) {
-    if (!CanModifyCell())
-        return;
+    if (!CanModifyCell()) return;
     TClientDataSet* ds = grid_->DataSet();
     if (ds->state() == TDataSetState::dsBrowse) {
-        if (ds->isEmpty())
-            return; // nothing to step; a new record comes only from Insert or Down
+        if (ds->isEmpty()) return; // nothing to step; a new record comes only from Insert or Down
         ds->edit();
     }
-    if (ds->state() != TDataSetState::dsEdit && ds->state() != TDataSetState::dsInsert)
-        return;
+    if (ds->state() != TDataSetState::dsEdit && ds->state() != TDataSetState::dsInsert) return;
     switch (ColumnKind()) {
     case TColumnKindEh::CheckboxKind:
         WriteCheckState(CellCheckState() == cbChecked ? cbUnchecked : cbChecked);
         break;
     case TColumnKindEh::KeyImageKind: {
-        if (KeyList.empty())
-            break;
+        if (KeyList.empty()) break;
         const int n = static_cast<int>(KeyList.size());
         const int i = IndexInList(KeyList, ResolveField()->editText());
         int next;
@@ -314,7 +276,8 @@ void TDBGridColumnEh::StepCellValue(int direction) {
         UpdateDataText(KeyList[static_cast<std::size_t>(next)]);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -332,8 +295,7 @@ int TDBGridColumnEh::CellImageIndex() {
                 result = v.asInteger();
             else if (v.isDecimal()) {
                 const double d = v.asDecimal().toDouble();
-                if (d >= INT_MIN && d <= INT_MAX)
-                    result = static_cast<int>(d);
+                if (d >= INT_MIN && d <= INT_MAX) result = static_cast<int>(d);
             }
         }
     }
@@ -341,15 +303,12 @@ int TDBGridColumnEh::CellImageIndex() {
 }
 
 void TDBGridColumnEh::UpdateDataText(const std::string& text) {
-    if (OnUpdateData && OnUpdateData(*this, &text, nullptr))
-        return;
-    if (TField* f = ResolveField())
-        f->setEditText(text);
+    if (OnUpdateData && OnUpdateData(*this, &text, nullptr)) return;
+    if (TField* f = ResolveField()) f->setEditText(text);
 }
 
 void TDBGridColumnEh::UpdateDataValue(const TValue& value) {
-    if (OnUpdateData && OnUpdateData(*this, nullptr, &value))
-        return;
+    if (OnUpdateData && OnUpdateData(*this, nullptr, &value)) return;
     if (TField* f = ResolveField()) {
         if (value.isNull())
             f->clear();
@@ -370,6 +329,5 @@ void TDBGridColumnEh::RestoreDefaults() {
     title_.RestoreDefaults();
     for (auto& f : footers_)
         f->RestoreDefaults();
-    if (grid_)
-        grid_->LayoutChanged();
+    if (grid_) grid_->LayoutChanged();
 }

@@ -20,7 +20,7 @@ class TField;
 class TValue;
 
 class TDBGridColumnEh {
-public:
+  public:
     explicit TDBGridColumnEh(TDBGridEh* grid);
     ~TDBGridColumnEh();
     TDBGridColumnEh(const TDBGridColumnEh&) = delete;
@@ -93,7 +93,8 @@ public:
     // Hooks; none is assigned by this program.
     std::function<void(TDBGridColumnEh&, bool editMode, TColCellParamsEh&)> OnGetCellParams;
     // Return true to take the write over (the grid then stores nothing).
-    std::function<bool(TDBGridColumnEh&, const std::string* text, const TValue* value)> OnUpdateData;
+    std::function<bool(TDBGridColumnEh&, const std::string* text, const TValue* value)>
+        OnUpdateData;
 
     // Writes through OnUpdateData, then as edit text (text) or as a value.
     void UpdateDataText(const std::string& text);
@@ -101,7 +102,7 @@ public:
 
     void RestoreDefaults(); // clears every "assigned" flag
 
-private:
+  private:
     TDBGridEh* grid_;
     std::string fieldName_;
     TField* field_ = nullptr;

@@ -6,8 +6,7 @@
 
 int TDBGridColumnsEh::IndexOf(const TDBGridColumnEh* column) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].get() == column)
-            return static_cast<int>(i);
+        if (items_[i].get() == column) return static_cast<int>(i);
     return -1;
 }
 
@@ -18,8 +17,7 @@ TDBGridColumnEh& TDBGridColumnsEh::Add() {
 }
 
 void TDBGridColumnsEh::Delete(int index) {
-    if (index < 0 || index >= Count())
-        return;
+    if (index < 0 || index >= Count()) return;
     TDBGridColumnEh* col = items_[static_cast<std::size_t>(index)].get();
     if (grid_) {
         auto& order = grid_->SortOrderColumns;
@@ -30,15 +28,13 @@ void TDBGridColumnsEh::Delete(int index) {
 }
 
 void TDBGridColumnsEh::Clear() {
-    if (grid_)
-        grid_->SortOrderColumns.clear();
+    if (grid_) grid_->SortOrderColumns.clear();
     items_.clear();
     Changed();
 }
 
 void TDBGridColumnsEh::Move(int from, int to) {
-    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
-        return;
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
     auto item = std::move(items_[static_cast<std::size_t>(from)]);
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, std::move(item));
@@ -57,6 +53,5 @@ void TDBGridColumnsEh::Changed() {
         changedWhileUpdating_ = true;
         return;
     }
-    if (grid_)
-        grid_->ColumnsChanged();
+    if (grid_) grid_->ColumnsChanged();
 }

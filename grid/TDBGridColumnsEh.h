@@ -6,7 +6,7 @@
 #include <vector>
 
 class TDBGridColumnsEh {
-public:
+  public:
     explicit TDBGridColumnsEh(TDBGridEh* grid) : grid_(grid) {}
 
     int Count() const { return static_cast<int>(items_.size()); }
@@ -28,7 +28,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     void Changed();
     TDBGridEh* grid_;
     std::vector<std::unique_ptr<TDBGridColumnEh>> items_;

@@ -14,8 +14,8 @@
 
 namespace {
 constexpr int kIndicatorWidth = 11;
-constexpr int kSizingZoneHalf = 3;    // 7-pixel zone around a title line
-constexpr int kDragThreshold = 3;     // a title press turns into a move beyond this
+constexpr int kSizingZoneHalf = 3; // 7-pixel zone around a title line
+constexpr int kDragThreshold = 3;  // a title press turns into a move beyond this
 constexpr int kCellTextPad = 2;
 const char* const kDeleteRecord = "Delete record?";
 const char* const kDeleteSelected = "Delete all selected records?";
@@ -25,10 +25,10 @@ TDBGridEh::TDBGridEh()
     : dataLink_(std::make_unique<TGridDataLinkEh>(this)), columns_(this), columnDefValues_(this),
       selectedRows_(std::make_unique<TBookmarkListEh>(this)),
       selection_(std::make_unique<TDBGridEhSelection>(this)),
-      options_{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
-               dgConfirmDelete, dgCancelOnExit},
-      optionsEh_{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind, dghColumnResize,
-                 dghColumnMove, dghExtendVertLines} {}
+      options_{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+               dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit},
+      optionsEh_{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,
+                 dghColumnResize, dghColumnMove,     dghExtendVertLines} {}
 
 TDBGridEh::~TDBGridEh() {
     dataLink_->setDataSource(nullptr);
@@ -37,23 +37,25 @@ TDBGridEh::~TDBGridEh() {
 // ---------------------------------------------------------------- record set link
 
 void TDBGridEh::SetDataSource(TDataSource* ds) {
-    if (ds == dataSource_)
-        return;
+    if (ds == dataSource_) return;
     dataSource_ = ds;
     dataLink_->setDataSource(ds);
     DataActiveChanged();
 }
 
-TClientDataSet* TDBGridEh::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+TClientDataSet* TDBGridEh::DataSet() const {
+    return dataSource_ ? dataSource_->DataSet() : nullptr;
+}
 
-bool TDBGridEh::DataLinkActive() const { return dataLink_->active(); }
+bool TDBGridEh::DataLinkActive() const {
+    return dataLink_->active();
+}
 
 // ---------------------------------------------------------------- options
 
 void TDBGridEh::SetOptions(TDBGridOptions options) {
     const bool resizeWas = options_.contains(dgColumnResize);
-    if (options.contains(dgRowSelect))
-        options.exclude(dgEditing).exclude(dgAlwaysShowEditor);
+    if (options.contains(dgRowSelect)) options.exclude(dgEditing).exclude(dgAlwaysShowEditor);
     options_ = options;
     const bool resizeNow = options_.contains(dgColumnResize);
     if (resizeNow != resizeWas) {
@@ -61,8 +63,7 @@ void TDBGridEh::SetOptions(TDBGridOptions options) {
         optionsEh_.set(dghColumnMove, resizeNow);
     }
     indicatorOptions_.set(gioShowRowIndicatorEh, options_.contains(dgIndicator));
-    if (!options_.contains(dgEditing))
-        HideEditor();
+    if (!options_.contains(dgEditing)) HideEditor();
     LayoutChanged();
 }
 
@@ -82,51 +83,72 @@ void TDBGridEh::SetIndicatorOptions(TDBGridEhIndicatorOptions options) {
 void TDBGridEh::SetAllowedSelections(TDBGridEhAllowedSelections allowed) {
     allowedSelections_ = allowed;
     const auto kind = selection_->SelectionType();
-    if (kind != gstNon && !allowed.contains(kind))
-        FullClearSelection();
+    if (kind != gstNon && !allowed.contains(kind)) FullClearSelection();
 }
 
 // ---------------------------------------------------------------- appearance
 
-QFont TDBGridEh::Font() const { return font_ ? *font_ : QGuiApplication::font(); }
+QFont TDBGridEh::Font() const {
+    return font_ ? *font_ : QGuiApplication::font();
+}
 void TDBGridEh::SetFont(const QFont& f) {
     font_ = f;
     LayoutChanged();
 }
-QFont TDBGridEh::TitleFont() const { return titleFont_ ? *titleFont_ : QGuiApplication::font(); }
+QFont TDBGridEh::TitleFont() const {
+    return titleFont_ ? *titleFont_ : QGuiApplication::font();
+}
 void TDBGridEh::SetTitleFont(const QFont& f) {
     titleFont_ = f;
     LayoutChanged();
 }
-QFont TDBGridEh::FooterFont() const { return footerFont_ ? *footerFont_ : Font(); }
+QFont TDBGridEh::FooterFont() const {
+    return footerFont_ ? *footerFont_ : Font();
+}
 void TDBGridEh::SetFooterFont(const QFont& f) {
     footerFont_ = f;
     LayoutChanged();
 }
-QColor TDBGridEh::Color() const { return color_ ? *color_ : clWindow(); }
+QColor TDBGridEh::Color() const {
+    return color_ ? *color_ : clWindow();
+}
 void TDBGridEh::SetColor(const QColor& c) {
     color_ = c;
     Invalidate();
 }
-QColor TDBGridEh::FixedColor() const { return fixedColor_ ? *fixedColor_ : clBtnFace(); }
+QColor TDBGridEh::FixedColor() const {
+    return fixedColor_ ? *fixedColor_ : clBtnFace();
+}
 void TDBGridEh::SetFixedColor(const QColor& c) {
     fixedColor_ = c;
     Invalidate();
 }
-QColor TDBGridEh::FooterColor() const { return footerColor_ ? *footerColor_ : Color(); }
+QColor TDBGridEh::FooterColor() const {
+    return footerColor_ ? *footerColor_ : Color();
+}
 void TDBGridEh::SetFooterColor(const QColor& c) {
     footerColor_ = c;
     Invalidate();
 }
 
-QColor TDBGridEh::clBtnFace() { return QGuiApplication::palette().color(QPalette::Button); }
-QColor TDBGridEh::clBtnShadow() { return QGuiApplication::palette().color(QPalette::Dark); }
-QColor TDBGridEh::clHighlight() { return QGuiApplication::palette().color(QPalette::Highlight); }
+QColor TDBGridEh::clBtnFace() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
+QColor TDBGridEh::clBtnShadow() {
+    return QGuiApplication::palette().color(QPalette::Dark);
+}
+QColor TDBGridEh::clHighlight() {
+    return QGuiApplication::palette().color(QPalette::Highlight);
+}
 QColor TDBGridEh::clHighlightText() {
     return QGuiApplication::palette().color(QPalette::HighlightedText);
 }
-QColor TDBGridEh::clWindow() { return QGuiApplication::palette().color(QPalette::Base); }
-QColor TDBGridEh::clWindowText() { return QGuiApplication::palette().color(QPalette::Text); }
+QColor TDBGridEh::clWindow() {
+    return QGuiApplication::palette().color(QPalette::Base);
+}
+QColor TDBGridEh::clWindowText() {
+    return QGuiApplication::palette().color(QPalette::Text);
+}
 
 // ---------------------------------------------------------------- current cell
 
@@ -136,19 +158,18 @@ int TDBGridEh::SelectedIndex() const {
 }
 
 void TDBGridEh::SetSelectedIndex(int index) {
-    if (index < 0 || index >= columns_.Count())
-        return;
+    if (index < 0 || index >= columns_.Count()) return;
     const auto& dc = displayedColumns_;
     auto it = std::find(dc.begin(), dc.end(), &columns_[index]);
-    if (it != dc.end())
-        SetCol(static_cast<int>(it - dc.begin()));
+    if (it != dc.end()) SetCol(static_cast<int>(it - dc.begin()));
 }
 
-void TDBGridEh::SetCol(int displayedPosition) { MoveCol(displayedPosition, false); }
+void TDBGridEh::SetCol(int displayedPosition) {
+    MoveCol(displayedPosition, false);
+}
 
 TDBGridColumnEh* TDBGridEh::CurrentColumn() const {
-    if (col_ < 0 || col_ >= static_cast<int>(displayedColumns_.size()))
-        return nullptr;
+    if (col_ < 0 || col_ >= static_cast<int>(displayedColumns_.size())) return nullptr;
     return displayedColumns_[static_cast<std::size_t>(col_)];
 }
 
@@ -160,10 +181,8 @@ bool TDBGridEh::CurrentCellCanModify() {
 // ---------------------------------------------------------------- selection
 
 bool TDBGridEh::MaySelect(TDBGridEhSelectionType kind) const {
-    if (kind == gstNon)
-        return true;
-    if (!options_.contains(dgMultiSelect) || !allowedSelections_.contains(kind))
-        return false;
+    if (kind == gstNon) return true;
+    if (!options_.contains(dgMultiSelect) || !allowedSelections_.contains(kind)) return false;
     if ((kind == gstRectangle || kind == gstColumns) && options_.contains(dgRowSelect))
         return false;
     return true;
@@ -175,13 +194,11 @@ bool TDBGridEh::MaySelectAll() const {
 }
 
 void TDBGridEh::ClearSelection() {
-    if (optionsEh_.contains(dghClearSelection))
-        FullClearSelection();
+    if (optionsEh_.contains(dghClearSelection)) FullClearSelection();
 }
 
 void TDBGridEh::FullClearSelection() {
-    if (options_.contains(dgMultiSelect))
-        selectedRows_->Clear();
+    if (options_.contains(dgMultiSelect)) selectedRows_->Clear();
     if (selection_->SelectionType() != gstNon) {
         selection_->Clear();
         Invalidate();
@@ -189,24 +206,21 @@ void TDBGridEh::FullClearSelection() {
 }
 
 bool TDBGridEh::SelectAllCommand() {
-    if (!MaySelectAll() || !EditActions.contains(geaSelectAllEh))
-        return false;
+    if (!MaySelectAll() || !EditActions.contains(geaSelectAllEh)) return false;
     selection_->SelectAll();
     return true;
 }
 
 bool TDBGridEh::CellSelected(int displayedCol, int windowRow) const {
     const auto kind = selection_->SelectionType();
-    if (kind == gstNon)
-        return false;
+    if (kind == gstNon) return false;
     const int pos = RecordAtRow(windowRow);
     if (pos < 0 || displayedCol < 0 || displayedCol >= static_cast<int>(displayedColumns_.size()))
         return false;
-    if (kind == gstAll)
-        return true;
+    if (kind == gstAll) return true;
     const std::string bm = DataSet()->bookmarkAt(pos);
-    return selection_->DataCellSelected(displayedColumns_[static_cast<std::size_t>(displayedCol)]->Index(),
-                                        bm);
+    return selection_->DataCellSelected(
+        displayedColumns_[static_cast<std::size_t>(displayedCol)]->Index(), bm);
 }
 
 // ---------------------------------------------------------------- view position
@@ -215,8 +229,7 @@ void TDBGridEh::SaveViewPosition() {
     savedBookmark_.clear();
     savedOffset_ = 0;
     TClientDataSet* ds = DataSet();
-    if (!DataLinkActive() || ds->isEmpty())
-        return;
+    if (!DataLinkActive() || ds->isEmpty()) return;
     const int r = std::max(0, CurrentRow());
     const int n = std::max(1, WindowRecordCount());
     const int k = r - (n / 2) + ((n + 1) % 2);
@@ -228,8 +241,7 @@ void TDBGridEh::SaveViewPosition() {
 
 void TDBGridEh::RestoreViewPosition() {
     TClientDataSet* ds = DataSet();
-    if (!DataLinkActive() || savedBookmark_.empty() || !ds->bookmarkValid(savedBookmark_))
-        return;
+    if (!DataLinkActive() || savedBookmark_.empty() || !ds->bookmarkValid(savedBookmark_)) return;
     ds->gotoBookmark(savedBookmark_);
     // A record reached through a bookmark stands on the middle line of the window.
     const int n = std::max(1, std::min(RowsForWindow(), RecordTotal()));
@@ -243,8 +255,7 @@ void TDBGridEh::RestoreViewPosition() {
 // ---------------------------------------------------------------- geometry
 
 void TDBGridEh::SetClientSize(int width, int height) {
-    if (width == clientWidth_ && height == clientHeight_)
-        return;
+    if (width == clientWidth_ && height == clientHeight_) return;
     clientWidth_ = width;
     clientHeight_ = height;
     SyncWindow();
@@ -252,8 +263,7 @@ void TDBGridEh::SetClientSize(int width, int height) {
 }
 
 void TDBGridEh::EnsureLayout() const {
-    if (layoutValid_)
-        return;
+    if (layoutValid_) return;
     colWidths_.clear();
     for (TDBGridColumnEh* c : displayedColumns_)
         colWidths_.push_back(c->Width());
@@ -267,8 +277,8 @@ void TDBGridEh::EnsureLayout() const {
         titleRowH_ = h * std::max(1, TitleLines) + 4;
     }
     titleRowH_ += lines;
-    dataRowH_ = RowHeight > 0 ? RowHeight
-                              : QFontMetrics(Font()).height() * std::max(1, RowLines) + 3;
+    dataRowH_ =
+        RowHeight > 0 ? RowHeight : QFontMetrics(Font()).height() * std::max(1, RowLines) + 3;
     dataRowH_ += lines;
     layoutValid_ = true;
 }
@@ -278,14 +288,12 @@ int TDBGridEh::IndicatorWidth() const {
 }
 
 int TDBGridEh::FixedLeft() const {
-    if (!options_.contains(dgIndicator))
-        return 0;
+    if (!options_.contains(dgIndicator)) return 0;
     return kIndicatorWidth + (options_.contains(dgColLines) ? GridLineWidth() : 0);
 }
 
 int TDBGridEh::TitleRowHeight() const {
-    if (!options_.contains(dgTitles))
-        return 0;
+    if (!options_.contains(dgTitles)) return 0;
     EnsureLayout();
     return titleRowH_;
 }
@@ -300,23 +308,22 @@ int TDBGridEh::VisibleDataRowCount() const {
     return h > 0 ? h / DataRowHeight() : 0;
 }
 
-int TDBGridEh::RowsForWindow() const { return std::max(1, VisibleDataRowCount()); }
+int TDBGridEh::RowsForWindow() const {
+    return std::max(1, VisibleDataRowCount());
+}
 
 int TDBGridEh::CurrentPosition() const {
-    if (!DataLinkActive())
-        return -1;
+    if (!DataLinkActive()) return -1;
     TClientDataSet* ds = DataSet();
     const int rn = ds->recNo();
-    if (rn > 0)
-        return rn - 1;
+    if (rn > 0) return rn - 1;
     if (ds->state() == TDataSetState::dsInsert)
         return ds->recordCount(); // appended, not counted yet
     return -1;
 }
 
 int TDBGridEh::RecordTotal() const {
-    if (!DataLinkActive())
-        return 0;
+    if (!DataLinkActive()) return 0;
     return std::max(DataSet()->recordCount(), CurrentPosition() + 1);
 }
 
@@ -326,15 +333,13 @@ int TDBGridEh::WindowRecordCount() const {
 
 int TDBGridEh::CurrentRow() const {
     const int cur = CurrentPosition();
-    if (cur < 0)
-        return -1;
+    if (cur < 0) return -1;
     const int r = cur - topRecord_;
     return r >= 0 && r < RowsForWindow() ? r : -1;
 }
 
 int TDBGridEh::RecordAtRow(int row) const {
-    if (row < 0 || row >= RowsForWindow() + 1)
-        return -1;
+    if (row < 0 || row >= RowsForWindow() + 1) return -1;
     const int pos = topRecord_ + row;
     return pos < RecordTotal() ? pos : -1;
 }
@@ -361,12 +366,10 @@ void TDBGridEh::SyncWindow() {
 void TDBGridEh::SetLeftCol(int displayedPosition) {
     const int n = static_cast<int>(displayedColumns_.size());
     displayedPosition = std::clamp(displayedPosition, 0, std::max(0, n - 1));
-    if (displayedPosition == leftCol_)
-        return;
+    if (displayedPosition == leftCol_) return;
     leftCol_ = displayedPosition;
     Invalidate();
-    if (OnLayoutChanged)
-        OnLayoutChanged();
+    if (OnLayoutChanged) OnLayoutChanged();
 }
 
 int TDBGridEh::ColumnX(int displayedPosition) const {
@@ -385,8 +388,7 @@ int TDBGridEh::ColumnX(int displayedPosition) const {
 
 QRect TDBGridEh::CellRect(int displayedCol, int windowRow) const {
     EnsureLayout();
-    if (displayedCol < 0 || displayedCol >= static_cast<int>(colWidths_.size()))
-        return {};
+    if (displayedCol < 0 || displayedCol >= static_cast<int>(colWidths_.size())) return {};
     const int lines = options_.contains(dgRowLines) ? GridLineWidth() : 0;
     return QRect(ColumnX(displayedCol), TitleRowHeight() + windowRow * dataRowH_,
                  colWidths_[static_cast<std::size_t>(displayedCol)], dataRowH_ - lines);
@@ -394,8 +396,7 @@ QRect TDBGridEh::CellRect(int displayedCol, int windowRow) const {
 
 QRect TDBGridEh::TitleRect(int displayedCol) const {
     EnsureLayout();
-    if (displayedCol < 0 || displayedCol >= static_cast<int>(colWidths_.size()))
-        return {};
+    if (displayedCol < 0 || displayedCol >= static_cast<int>(colWidths_.size())) return {};
     const int lines = options_.contains(dgRowLines) ? GridLineWidth() : 0;
     return QRect(ColumnX(displayedCol), 0, colWidths_[static_cast<std::size_t>(displayedCol)],
                  TitleRowHeight() - lines);
@@ -403,8 +404,7 @@ QRect TDBGridEh::TitleRect(int displayedCol) const {
 
 TGridCoordEh TDBGridEh::HitTest(QPoint p) const {
     TGridCoordEh c;
-    if (p.x() < 0 || p.y() < 0 || p.x() >= clientWidth_ || p.y() >= clientHeight_)
-        return c;
+    if (p.x() < 0 || p.y() < 0 || p.x() >= clientWidth_ || p.y() >= clientHeight_) return c;
     EnsureLayout();
     const int titleH = TitleRowHeight();
     const int line = options_.contains(dgColLines) ? GridLineWidth() : 0;
@@ -412,8 +412,7 @@ TGridCoordEh TDBGridEh::HitTest(QPoint p) const {
     if (!inFixed) {
         for (int i = leftCol_; i < static_cast<int>(colWidths_.size()); ++i) {
             const int x0 = ColumnX(i);
-            if (x0 > p.x())
-                break;
+            if (x0 > p.x()) break;
             if (p.x() < x0 + colWidths_[static_cast<std::size_t>(i)] + line) {
                 c.col = i;
                 break;
@@ -421,7 +420,8 @@ TGridCoordEh TDBGridEh::HitTest(QPoint p) const {
         }
     }
     if (p.y() < titleH) {
-        c.area = inFixed ? TGridCoordEh::Corner : (c.col >= 0 ? TGridCoordEh::Title : TGridCoordEh::Nowhere);
+        c.area = inFixed ? TGridCoordEh::Corner
+                         : (c.col >= 0 ? TGridCoordEh::Title : TGridCoordEh::Nowhere);
         return c;
     }
     const int row = (p.y() - titleH) / dataRowH_;
@@ -438,32 +438,29 @@ TGridCoordEh TDBGridEh::HitTest(QPoint p) const {
 }
 
 int TDBGridEh::SizingColumnAt(QPoint p) const {
-    if (!optionsEh_.contains(dghColumnResize) || p.y() < 0 || p.y() >= TitleRowHeight())
-        return -1;
+    if (!optionsEh_.contains(dghColumnResize) || p.y() < 0 || p.y() >= TitleRowHeight()) return -1;
     EnsureLayout();
     const int line = options_.contains(dgColLines) ? GridLineWidth() : 0;
     // A line wider than 6 pixels is its own sizing zone.
     const int half = line > 6 ? 0 : kSizingZoneHalf;
     for (int i = leftCol_; i < static_cast<int>(colWidths_.size()); ++i) {
         const int lineX = ColumnX(i) + colWidths_[static_cast<std::size_t>(i)];
-        if (lineX - half > p.x())
-            break;
-        if (p.x() <= lineX + std::max(half, line - 1))
-            return i;
+        if (lineX - half > p.x()) break;
+        if (p.x() <= lineX + std::max(half, line - 1)) return i;
     }
     return -1;
 }
 
 bool TDBGridEh::SizingCursorAt(QPoint p) const {
-    return dragMode_ == DragMode::ColumnSizing || (dragMode_ == DragMode::None && SizingColumnAt(p) >= 0);
+    return dragMode_ == DragMode::ColumnSizing ||
+           (dragMode_ == DragMode::None && SizingColumnAt(p) >= 0);
 }
 
 // ---------------------------------------------------------------- painting support
 
 TCellHighlightEh TDBGridEh::CellHighlight(int displayedCol, int windowRow) const {
     const int pos = RecordAtRow(windowRow);
-    if (pos < 0)
-        return TCellHighlightEh::Plain;
+    if (pos < 0) return TCellHighlightEh::Plain;
     const bool selected = CellSelected(displayedCol, windowRow);
     const bool curRow = pos == CurrentPosition();
     const bool rowSelect = options_.contains(dgRowSelect);
@@ -475,25 +472,23 @@ TCellHighlightEh TDBGridEh::CellHighlight(int displayedCol, int windowRow) const
     if (curRow && !curCell && optionsEh_.contains(dghRowHighlight) &&
         selection_->SelectionType() == gstNon)
         highlighted = true;
-    if (!highlighted)
-        return TCellHighlightEh::Plain;
-    if (focused_)
-        return TCellHighlightEh::Focused;
-    if (curCell && showUnfocused)
-        return TCellHighlightEh::UnfocusedCurrent;
+    if (!highlighted) return TCellHighlightEh::Plain;
+    if (focused_) return TCellHighlightEh::Focused;
+    if (curCell && showUnfocused) return TCellHighlightEh::UnfocusedCurrent;
     return TCellHighlightEh::Unfocused;
 }
 
 TIndicatorMarkEh TDBGridEh::IndicatorMark() const {
-    if (CurrentPosition() < 0)
-        return TIndicatorMarkEh::None;
+    if (CurrentPosition() < 0) return TIndicatorMarkEh::None;
     switch (DataSet()->state()) {
-    case TDataSetState::dsEdit: return TIndicatorMarkEh::Edit;
-    case TDataSetState::dsInsert: return TIndicatorMarkEh::Insert;
-    default: break;
+    case TDataSetState::dsEdit:
+        return TIndicatorMarkEh::Edit;
+    case TDataSetState::dsInsert:
+        return TIndicatorMarkEh::Insert;
+    default:
+        break;
     }
-    if (QuickSearch)
-        return TIndicatorMarkEh::BrowseQuickSearch;
+    if (QuickSearch) return TIndicatorMarkEh::BrowseQuickSearch;
     if (selection_->SelectionType() == gstRecordBookmarks && selectedRows_->CurrentRowSelected())
         return TIndicatorMarkEh::BrowseSelected;
     return TIndicatorMarkEh::Browse;
@@ -505,8 +500,7 @@ bool TDBGridEh::TitlePressed(int displayedCol) const {
 }
 
 void TDBGridEh::SetFocused(bool focused) {
-    if (focused_ == focused)
-        return;
+    if (focused_ == focused) return;
     focused_ = focused;
     Invalidate();
 }
@@ -516,12 +510,10 @@ int TDBGridEh::SizingLineX() const {
 }
 
 int TDBGridEh::MoveTargetX() const {
-    if (dragMode_ != DragMode::ColumnMoving || moveTarget_ < 0)
-        return -1;
+    if (dragMode_ != DragMode::ColumnMoving || moveTarget_ < 0) return -1;
     // The mark stands on the left edge of the landing column when moving left, on its right
     // edge when moving right.
-    if (moveTarget_ <= dragCol_)
-        return ColumnX(moveTarget_);
+    if (moveTarget_ <= dragCol_) return ColumnX(moveTarget_);
     return ColumnX(moveTarget_) + colWidths_[static_cast<std::size_t>(moveTarget_)];
 }
 
@@ -529,13 +521,10 @@ std::optional<TCellHintEh> TDBGridEh::CellHintAt(QPoint p, Qt::KeyboardModifiers
     if (!ShowHint || MouseCaptured() || (modifiers & Qt::ControlModifier) || !DataLinkActive())
         return std::nullopt;
     const TGridCoordEh hit = HitTest(p);
-    if (hit.area != TGridCoordEh::Data)
-        return std::nullopt;
+    if (hit.area != TGridCoordEh::Data) return std::nullopt;
     TDBGridColumnEh* col = displayedColumns_[static_cast<std::size_t>(hit.col)];
-    if (!col->ToolTips())
-        return std::nullopt;
-    if (editorMode_ && hit.row == CurrentRow() && hit.col == col_)
-        return std::nullopt;
+    if (!col->ToolTips()) return std::nullopt;
+    if (editorMode_ && hit.row == CurrentRow() && hit.col == col_) return std::nullopt;
     TClientDataSet* ds = DataSet();
     TClientDataSet::ReadingScope scope(*ds, RecordAtRow(hit.row));
     const QRect cell = CellRect(hit.col, hit.row);
@@ -543,9 +532,10 @@ std::optional<TCellHintEh> TDBGridEh::CellHintAt(QPoint p, Qt::KeyboardModifiers
     hint.font = col->Font();
     QFontMetrics fm(hint.font);
     if (col->ColumnKind() == TColumnKindEh::CheckboxKind) {
-        const int i = col->CellCheckState() == cbChecked ? 0 : col->CellCheckState() == cbUnchecked ? 1 : 2;
-        if (i >= static_cast<int>(col->PickList.size()))
-            return std::nullopt;
+        const int i = col->CellCheckState() == cbChecked     ? 0
+                      : col->CellCheckState() == cbUnchecked ? 1
+                                                             : 2;
+        if (i >= static_cast<int>(col->PickList.size())) return std::nullopt;
         hint.text = col->PickList[static_cast<std::size_t>(i)];
         hint.rect = QRect(cell.left() + kCellTextPad, cell.top(),
                           fm.horizontalAdvance(gridtext::ToQString(hint.text)) + 2 * kCellTextPad,
@@ -553,21 +543,19 @@ std::optional<TCellHintEh> TDBGridEh::CellHintAt(QPoint p, Qt::KeyboardModifiers
         return hint;
     }
     hint.text = col->CellDisplayText();
-    if (hint.text.empty())
-        return std::nullopt;
+    if (hint.text.empty()) return std::nullopt;
     const QString qtext = gridtext::ToQString(hint.text);
     const int textW = fm.horizontalAdvance(qtext);
     const int areaW = cell.width() - 2 * kCellTextPad;
     bool cut = textW > areaW;
     if (col->WordWrap) {
-        const QRect needed = fm.boundingRect(QRect(0, 0, std::max(1, areaW), 100000),
-                                             Qt::TextWordWrap, qtext);
+        const QRect needed =
+            fm.boundingRect(QRect(0, 0, std::max(1, areaW), 100000), Qt::TextWordWrap, qtext);
         cut = needed.height() > cell.height() - kCellTextPad;
     }
     const bool rightCut = col->Alignment() == taRightJustify &&
                           (cell.right() >= clientWidth_ || cell.left() < FixedLeft());
-    if (!cut && !rightCut)
-        return std::nullopt;
+    if (!cut && !rightCut) return std::nullopt;
     int x = cell.left() + kCellTextPad;
     if (col->Alignment() == taRightJustify)
         x = cell.right() - kCellTextPad - textW;
@@ -580,8 +568,7 @@ std::optional<TCellHintEh> TDBGridEh::CellHintAt(QPoint p, Qt::KeyboardModifiers
         const_cast<TDBGridEh*>(this)->OnDataHintShow(*const_cast<TDBGridEh*>(this), copy, show);
         hint = copy;
     }
-    if (!show)
-        return std::nullopt;
+    if (!show) return std::nullopt;
     return hint;
 }
 
@@ -591,47 +578,38 @@ bool TDBGridEh::CanEditShow() {
     if (!DataLinkActive() || !options_.contains(dgEditing) || options_.contains(dgRowSelect))
         return false;
     TDBGridColumnEh* c = CurrentColumn();
-    if (!c || QuickSearch)
-        return false;
+    if (!c || QuickSearch) return false;
     const auto kind = c->ColumnKind();
-    if (kind == TColumnKindEh::CheckboxKind || kind == TColumnKindEh::KeyImageKind)
-        return false;
+    if (kind == TColumnKindEh::CheckboxKind || kind == TColumnKindEh::KeyImageKind) return false;
     if (optionsEh_.contains(dghClearSelection) && selection_->SelectionType() != gstNon)
         return false;
-    if (CurrentPosition() < 0 && !DataSet()->isEmpty())
-        return false;
+    if (CurrentPosition() < 0 && !DataSet()->isEmpty()) return false;
     return c->CanModifyCell();
 }
 
 bool TDBGridEh::ShowEditor() {
-    if (editorMode_)
-        return true;
-    if (!CanEditShow())
-        return false;
+    if (editorMode_) return true;
+    if (!CanEditShow()) return false;
     editorMode_ = true;
     editorModified_ = false;
     TField* f = CurrentColumn()->ResolveField();
     editorText_ = f ? f->editText() : std::string();
     editorOriginal_ = editorText_;
-    if (OnEditorStateChanged)
-        OnEditorStateChanged();
+    if (OnEditorStateChanged) OnEditorStateChanged();
     Invalidate();
     return true;
 }
 
 void TDBGridEh::HideEditor() {
-    if (!editorMode_)
-        return;
+    if (!editorMode_) return;
     editorMode_ = false;
     editorModified_ = false;
-    if (OnEditorStateChanged)
-        OnEditorStateChanged();
+    if (OnEditorStateChanged) OnEditorStateChanged();
     Invalidate();
 }
 
 void TDBGridEh::SetEditorText(const std::string& text) {
-    if (!editorMode_ || text == editorText_)
-        return;
+    if (!editorMode_ || text == editorText_) return;
     editorText_ = text;
     editorModified_ = true;
     // The record enters edit mode with the first change, as the indicator then shows.
@@ -671,14 +649,11 @@ void TDBGridEh::SetEditorText(const std::string& text) {
 }
 
 void TDBGridEh::UpdateData() {
-    if (!editorMode_ || !editorModified_)
-        return;
+    if (!editorMode_ || !editorModified_) return;
     TDBGridColumnEh* c = CurrentColumn();
     TClientDataSet* ds = DataSet();
-    if (!c || !ds || !ds->active())
-        return;
-    if (ds->state() == TDataSetState::dsBrowse)
-        ds->edit();
+    if (!c || !ds || !ds->active()) return;
+    if (ds->state() == TDataSetState::dsBrowse) ds->edit();
     editorModified_ = false;
     c->UpdateDataText(editorText_);
 }
@@ -691,11 +666,20 @@ bool TDBGridEh::HandleEditActionKey(int key, Qt::KeyboardModifiers modifiers) {
     if (mods == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_C:
-        case Qt::Key_Insert: action = geaCopyEh; break;
-        case Qt::Key_A: action = geaSelectAllEh; break;
-        case Qt::Key_V: action = geaPasteEh; break;
-        case Qt::Key_X: action = geaCutEh; break;
-        default: break;
+        case Qt::Key_Insert:
+            action = geaCopyEh;
+            break;
+        case Qt::Key_A:
+            action = geaSelectAllEh;
+            break;
+        case Qt::Key_V:
+            action = geaPasteEh;
+            break;
+        case Qt::Key_X:
+            action = geaCutEh;
+            break;
+        default:
+            break;
         }
     } else if (mods == Qt::ShiftModifier) {
         if (key == Qt::Key_Insert)
@@ -703,8 +687,7 @@ bool TDBGridEh::HandleEditActionKey(int key, Qt::KeyboardModifiers modifiers) {
         else if (key == Qt::Key_Delete)
             action = geaCutEh;
     }
-    if (!action || !EditActions.contains(*action))
-        return false;
+    if (!action || !EditActions.contains(*action)) return false;
     if (*action == geaSelectAllEh)
         SelectAllCommand();
     else if (OnEditAction)
@@ -716,34 +699,37 @@ bool TDBGridEh::KeyEndsSelectAll(int key, Qt::KeyboardModifiers modifiers) const
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
-    case Qt::Key_Escape: return true;
+    case Qt::Key_Escape:
+        return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return options_.contains(dgTabs) && !(modifiers & Qt::AltModifier);
+    case Qt::Key_Backtab:
+        return options_.contains(dgTabs) && !(modifiers & Qt::AltModifier);
     case Qt::Key_Return:
-    case Qt::Key_Enter: return !ctrl && optionsEh_.contains(dghEnterAsTab);
+    case Qt::Key_Enter:
+        return !ctrl && optionsEh_.contains(dghEnterAsTab);
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return !ctrl || !shift;
+    case Qt::Key_PageDown:
+        return !ctrl || !shift;
     case Qt::Key_Left:
-    case Qt::Key_Right: return !ctrl;
+    case Qt::Key_Right:
+        return !ctrl;
     case Qt::Key_Up:
-    case Qt::Key_Down: return ctrl && !shift;
+    case Qt::Key_Down:
+        return ctrl && !shift;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (ctrl)
-            return !shift;
+        if (ctrl) return !shift;
         // Without Ctrl these move between columns, unless there is nowhere to move sideways.
         return displayedColumns_.size() < 2 || options_.contains(dgRowSelect);
-    default: return false;
+    default:
+        return false;
     }
 }
 
 bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (!DataLinkActive())
-        return false;
-    if (OnSearchKeyDown && OnSearchKeyDown(*this, key, modifiers))
-        return true;
-    if (HandleEditActionKey(key, modifiers))
-        return true;
+    if (!DataLinkActive()) return false;
+    if (OnSearchKeyDown && OnSearchKeyDown(*this, key, modifiers)) return true;
+    if (HandleEditActionKey(key, modifiers)) return true;
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool alt = modifiers & Qt::AltModifier;
@@ -760,7 +746,8 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        const bool forward = (key == Qt::Key_Right) != (QGuiApplication::layoutDirection() == Qt::RightToLeft);
+        const bool forward =
+            (key == Qt::Key_Right) != (QGuiApplication::layoutDirection() == Qt::RightToLeft);
         if (ctrl)
             MoveCol(forward ? lastCol : 0, false);
         else if (options_.contains(dgRowSelect))
@@ -813,14 +800,12 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!options_.contains(dgTabs) || alt)
-            return false;
+        if (!options_.contains(dgTabs) || alt) return false;
         TabMove(key == Qt::Key_Tab && !shift);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (ctrl)
-            return false;
+        if (ctrl) return false;
         if (optionsEh_.contains(dghEnterAsTab)) {
             TabMove(!shift);
             return true;
@@ -833,8 +818,7 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         return true;
     case Qt::Key_F2:
-        if (modifiers != Qt::NoModifier)
-            return false;
+        if (modifiers != Qt::NoModifier) return false;
         ShowEditor();
         return true;
     case Qt::Key_Escape: {
@@ -855,8 +839,7 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             }
             editorText_ = editorOriginal_;
             editorModified_ = false;
-            if (OnEditorStateChanged)
-                OnEditorStateChanged();
+            if (OnEditorStateChanged) OnEditorStateChanged();
         } else if (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert) {
             ds->cancel();
         }
@@ -868,8 +851,7 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     case Qt::Key_Insert:
-        if (modifiers != Qt::NoModifier)
-            return false;
+        if (modifiers != Qt::NoModifier) return false;
         InsertRecord();
         return true;
     case Qt::Key_Delete:
@@ -881,45 +863,38 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             c && !options_.contains(dgRowSelect) &&
             (c->ColumnKind() == TColumnKindEh::CheckboxKind ||
              c->ColumnKind() == TColumnKindEh::KeyImageKind)) {
-            if (!c->CanModifyCell() || ds->isEmpty())
-                return true;
-            if (ds->state() == TDataSetState::dsBrowse)
-                ds->edit();
+            if (!c->CanModifyCell() || ds->isEmpty()) return true;
+            if (ds->state() == TDataSetState::dsBrowse) ds->edit();
             if (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert)
                 c->UpdateDataValue(TValue());
             return true;
         }
         return false;
     case Qt::Key_Apostrophe:
-        if (!ctrl)
-            return false;
+        if (!ctrl) return false;
         CopyValueFromRowAbove();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 void TDBGridEh::KeyPress(char ch, Qt::KeyboardModifiers modifiers) {
-    if (!DataLinkActive())
-        return;
-    if (OnSearchKeyPress && OnSearchKeyPress(*this, ch))
-        return;
+    if (!DataLinkActive()) return;
+    if (OnSearchKeyPress && OnSearchKeyPress(*this, ch)) return;
     TDBGridColumnEh* c = CurrentColumn();
-    if (!c)
-        return;
+    if (!c) return;
     const auto kind = c->ColumnKind();
     if (kind == TColumnKindEh::CheckboxKind || kind == TColumnKindEh::KeyImageKind) {
         if (ch == ' ' && !options_.contains(dgRowSelect))
             c->StepCellValue((modifiers & Qt::ShiftModifier) ? -1 : 1);
         return;
     }
-    if (static_cast<unsigned char>(ch) < ' ' || editorMode_)
-        return;
+    if (static_cast<unsigned char>(ch) < ' ' || editorMode_) return;
     if (ShowEditor()) {
         editorText_.clear();
         SetEditorText(std::string(1, ch));
-        if (OnEditorStateChanged)
-            OnEditorStateChanged();
+        if (OnEditorStateChanged) OnEditorStateChanged();
     }
 }
 
@@ -937,8 +912,7 @@ bool TDBGridEh::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Escape:
     case Qt::Key_F2:
     case Qt::Key_F:
-        if (key == Qt::Key_F && !(modifiers & Qt::ControlModifier))
-            return false;
+        if (key == Qt::Key_F && !(modifiers & Qt::ControlModifier)) return false;
         if (key == Qt::Key_F2) {
             // F2 in an open editor only leaves it open.
             return true;
@@ -951,13 +925,13 @@ bool TDBGridEh::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return modifiers == Qt::NoModifier ? KeyDown(key, modifiers) : false;
     case Qt::Key_Delete:
         return (modifiers & Qt::ControlModifier) ? KeyDown(key, modifiers) : false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 void TDBGridEh::KeyUp(int key, Qt::KeyboardModifiers modifiers) {
-    if (OnKeyUp)
-        OnKeyUp(*this, key, modifiers);
+    if (OnKeyUp) OnKeyUp(*this, key, modifiers);
 }
 
 // ---------------------------------------------------------------- record moves
@@ -987,8 +961,7 @@ bool TDBGridEh::InsertedUntouched() const {
 }
 
 void TDBGridEh::MoveToNextRecord() {
-    if (!DataLinkActive())
-        return;
+    if (!DataLinkActive()) return;
     TClientDataSet* ds = DataSet();
     if (InsertedUntouched()) {
         if (CurrentPosition() >= RecordTotal() - 1)
@@ -1000,13 +973,11 @@ void TDBGridEh::MoveToNextRecord() {
     UpdateData();
     HideEditor();
     ds->next();
-    if (ds->eof() && AppendAllowed())
-        ds->append();
+    if (ds->eof() && AppendAllowed()) ds->append();
 }
 
 void TDBGridEh::MoveToPriorRecord() {
-    if (!DataLinkActive())
-        return;
+    if (!DataLinkActive()) return;
     TClientDataSet* ds = DataSet();
     if (InsertedUntouched() && CurrentPosition() >= RecordTotal() - 1) {
         HideEditor();
@@ -1019,16 +990,14 @@ void TDBGridEh::MoveToPriorRecord() {
 }
 
 void TDBGridEh::MoveRecords(int distance) {
-    if (!DataLinkActive() || distance == 0)
-        return;
+    if (!DataLinkActive() || distance == 0) return;
     UpdateData();
     HideEditor();
     DataSet()->moveBy(distance);
 }
 
 void TDBGridEh::InsertRecord() {
-    if (!InsertAllowed())
-        return;
+    if (!InsertAllowed()) return;
     UpdateData();
     HideEditor();
     if (AllowedOperations.contains(alopInsertEh))
@@ -1038,19 +1007,16 @@ void TDBGridEh::InsertRecord() {
 }
 
 void TDBGridEh::DeleteCurrent() {
-    if (!DeleteAllowed())
-        return;
+    if (!DeleteAllowed()) return;
     if (EditActions.contains(geaDeleteEh) && selection_->SelectionType() != gstNon) {
-        if (OnEditAction)
-            OnEditAction(*this, geaDeleteEh);
+        if (OnEditAction) OnEditAction(*this, geaDeleteEh);
         return;
     }
     TClientDataSet* ds = DataSet();
     const int marked = selectedRows_->Count();
     if (options_.contains(dgConfirmDelete)) {
         const std::string question = marked >= 2 ? kDeleteSelected : kDeleteRecord;
-        if (OnConfirm && !OnConfirm(question))
-            return;
+        if (OnConfirm && !OnConfirm(question)) return;
     }
     HideEditor();
     if (marked > 0) {
@@ -1058,8 +1024,7 @@ void TDBGridEh::DeleteCurrent() {
         ds->disableControls();
         try {
             for (auto it = bookmarks.rbegin(); it != bookmarks.rend(); ++it) {
-                if (!ds->bookmarkValid(*it))
-                    continue;
+                if (!ds->bookmarkValid(*it)) continue;
                 ds->gotoBookmark(*it);
                 ds->deleteRecord();
             }
@@ -1078,8 +1043,7 @@ void TDBGridEh::DeleteCurrent() {
 void TDBGridEh::CopyValueFromRowAbove() {
     TDBGridColumnEh* c = CurrentColumn();
     const int r = CurrentRow();
-    if (!c || r <= 0 || !c->CanModifyCell())
-        return;
+    if (!c || r <= 0 || !c->CanModifyCell()) return;
     TField* f = c->ResolveField();
     TClientDataSet* ds = DataSet();
     TValue above;
@@ -1087,21 +1051,18 @@ void TDBGridEh::CopyValueFromRowAbove() {
         TClientDataSet::ReadingScope scope(*ds, CurrentPosition() - 1);
         above = f->value();
     }
-    if (ds->state() == TDataSetState::dsBrowse)
-        ds->edit();
+    if (ds->state() == TDataSetState::dsBrowse) ds->edit();
     c->UpdateDataValue(above);
     if (editorMode_) {
         editorText_ = f->editText();
         editorModified_ = false;
-        if (OnEditorStateChanged)
-            OnEditorStateChanged();
+        if (OnEditorStateChanged) OnEditorStateChanged();
     }
 }
 
 void TDBGridEh::TabMove(bool forward) {
     const int n = static_cast<int>(displayedColumns_.size());
-    if (n == 0 || !DataLinkActive())
-        return;
+    if (n == 0 || !DataLinkActive()) return;
     TClientDataSet* ds = DataSet();
     auto where = [&] { return std::make_tuple(CurrentPosition(), ds->state(), ds->recordCount()); };
     if (forward) {
@@ -1111,8 +1072,7 @@ void TDBGridEh::TabMove(bool forward) {
         }
         const auto before = where();
         MoveToNextRecord();
-        if (where() != before)
-            MoveCol(0, false);
+        if (where() != before) MoveCol(0, false);
     } else {
         if (col_ > 0) {
             MoveCol(col_ - 1, false);
@@ -1120,25 +1080,20 @@ void TDBGridEh::TabMove(bool forward) {
         }
         const auto before = where();
         MoveToPriorRecord();
-        if (where() != before)
-            MoveCol(n - 1, false);
+        if (where() != before) MoveCol(n - 1, false);
     }
 }
 
 void TDBGridEh::MoveCol(int displayedPosition, bool clearSelection) {
     const int n = static_cast<int>(displayedColumns_.size());
-    if (n == 0)
-        return;
+    if (n == 0) return;
     displayedPosition = std::clamp(displayedPosition, 0, n - 1);
     UpdateData();
-    if (displayedPosition != col_)
-        HideEditor();
-    if (clearSelection)
-        ClearSelection();
+    if (displayedPosition != col_) HideEditor();
+    if (clearSelection) ClearSelection();
     col_ = displayedPosition;
     ScrollColumnIntoView(col_);
-    if (OnColEnter)
-        OnColEnter(*this);
+    if (OnColEnter) OnColEnter(*this);
     Invalidate();
 }
 
@@ -1168,8 +1123,7 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
     pressDouble_ = doubleClick;
     pressedCol_ = -1;
     pressedRecord_ = -1;
-    if (dragMode_ != DragMode::None)
-        return;
+    if (dragMode_ != DragMode::None) return;
     const TGridCoordEh hit = HitTest(p);
     if (hit.area == TGridCoordEh::Title) {
         if (button == Qt::LeftButton) {
@@ -1183,10 +1137,8 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
             }
             TDBGridColumnEh* col = displayedColumns_[static_cast<std::size_t>(hit.col)];
             bool enabled = col->Title().TitleButton();
-            if (enabled && OnCheckButton)
-                OnCheckButton(col->Index(), *col, enabled);
-            if (!enabled && !optionsEh_.contains(dghColumnMove))
-                return;
+            if (enabled && OnCheckButton) OnCheckButton(col->Index(), *col, enabled);
+            if (!enabled && !optionsEh_.contains(dghColumnMove)) return;
             dragMode_ = DragMode::TitlePress;
             titleButtonPress_ = enabled;
             titleDown_ = enabled;
@@ -1205,13 +1157,10 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         }
         return;
     }
-    if (!DataLinkActive())
-        return;
-    if (hit.area != TGridCoordEh::Data && hit.area != TGridCoordEh::Indicator)
-        return;
+    if (!DataLinkActive()) return;
+    if (hit.area != TGridCoordEh::Data && hit.area != TGridCoordEh::Indicator) return;
     if (doubleClick) {
-        if (hit.area == TGridCoordEh::Data && OnDblClick)
-            OnDblClick();
+        if (hit.area == TGridCoordEh::Data && OnDblClick) OnDblClick();
         return;
     }
     TClientDataSet* ds = DataSet();
@@ -1226,12 +1175,10 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         if (target != cur && target >= 0) {
             // By bookmark: settling a pending insert may shift positions; the record does not.
             const std::string bm = ds->bookmarkAt(target);
-            if (!bm.empty())
-                ds->gotoBookmark(bm);
+            if (!bm.empty()) ds->gotoBookmark(bm);
         }
         MoveCol(targetCol, false);
-        if (!shiftOrCtrl)
-            ClearSelection();
+        if (!shiftOrCtrl) ClearSelection();
         if (MaySelect(gstRecordBookmarks) &&
             (hit.area == TGridCoordEh::Indicator || (modifiers & Qt::ControlModifier))) {
             // Marking records (dgMultiSelect): Ctrl toggles the pressed record, a plain press in
@@ -1243,8 +1190,7 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
             const bool was = selectedRows_->CurrentRowSelected();
             selectedRows_->SetCurrentRowSelected((modifiers & Qt::ControlModifier) ? !was : true);
             selection_->UpdateState();
-            if (OnSelectionChanged)
-                OnSelectionChanged();
+            if (OnSelectionChanged) OnSelectionChanged();
             return;
         }
         if (hit.area == TGridCoordEh::Data) {
@@ -1252,21 +1198,17 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
             pressedRecord_ = CurrentPosition();
             dragMode_ = DragMode::DataPress;
             dragStart_ = dragPos_ = p;
-            if (pressWasCurrent_ || options_.contains(dgAlwaysShowEditor))
-                ShowEditor();
+            if (pressWasCurrent_ || options_.contains(dgAlwaysShowEditor)) ShowEditor();
         }
     } else if (button == Qt::RightButton) {
-        if (!CellSelected(targetCol, hit.row))
-            ClearSelection();
+        if (!CellSelected(targetCol, hit.row)) ClearSelection();
         if (target != cur && target >= 0) {
             UpdateData();
             HideEditor();
             const std::string bm = ds->bookmarkAt(target);
-            if (!bm.empty())
-                ds->gotoBookmark(bm);
+            if (!bm.empty()) ds->gotoBookmark(bm);
         }
-        if (targetCol != col_)
-            MoveCol(targetCol, false);
+        if (targetCol != col_) MoveCol(targetCol, false);
     }
 }
 
@@ -1298,26 +1240,23 @@ void TDBGridEh::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifi
         dragPos_ = p;
         const int n = static_cast<int>(displayedColumns_.size());
         int target = HitTest(QPoint(std::clamp(p.x(), 0, std::max(0, clientWidth_ - 1)), 0)).col;
-        if (target < 0)
-            target = p.x() < FixedLeft() ? leftCol_ : n - 1;
+        if (target < 0) target = p.x() < FixedLeft() ? leftCol_ : n - 1;
         if (target != moveTarget_) {
             moveTarget_ = target;
             Invalidate();
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void TDBGridEh::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p) {
     const DragMode mode = dragMode_;
-    if (mode == DragMode::None)
-        return;
-    if (mode == DragMode::ColumnMoving && dragByRightButton_ != (button == Qt::RightButton))
-        return;
-    if (mode != DragMode::ColumnMoving && button != Qt::LeftButton)
-        return;
+    if (mode == DragMode::None) return;
+    if (mode == DragMode::ColumnMoving && dragByRightButton_ != (button == Qt::RightButton)) return;
+    if (mode != DragMode::ColumnMoving && button != Qt::LeftButton) return;
     dragMode_ = DragMode::None;
     switch (mode) {
     case DragMode::TitlePress: {
@@ -1355,13 +1294,13 @@ void TDBGridEh::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void TDBGridEh::MouseWheel(int steps) {
-    if (!DataLinkActive() || steps == 0)
-        return;
+    if (!DataLinkActive() || steps == 0) return;
     MoveRecords(-steps);
 }
 
@@ -1376,43 +1315,36 @@ void TDBGridEh::Exit() {
     }
     HideEditor();
     SetFocused(false);
-    if (OnExit)
-        OnExit(*this);
+    if (OnExit) OnExit(*this);
 }
 
 void TDBGridEh::MoveColumn(int from, int to) {
-    if (from == to)
-        return;
+    if (from == to) return;
     columns_.Move(from, to);
 }
 
 void TDBGridEh::TitleClick(TDBGridColumnEh& column, Qt::KeyboardModifiers modifiers) {
-    if (OnTitleBtnClick)
-        OnTitleBtnClick(column.Index(), column);
-    if (OnTitleClick)
-        OnTitleClick(*this, column, modifiers);
+    if (OnTitleBtnClick) OnTitleBtnClick(column.Index(), column);
+    if (OnTitleClick) OnTitleClick(*this, column, modifiers);
 }
 
 // ---------------------------------------------------------------- notifications
 
 void TDBGridEh::Invalidate() {
-    if (OnInvalidate)
-        OnInvalidate();
+    if (OnInvalidate) OnInvalidate();
 }
 
 void TDBGridEh::LayoutChanged() {
     layoutValid_ = false;
     SyncWindow();
-    if (OnLayoutChanged)
-        OnLayoutChanged();
+    if (OnLayoutChanged) OnLayoutChanged();
     Invalidate();
 }
 
 void TDBGridEh::RebuildDisplayedColumns() {
     displayedColumns_.clear();
     for (const auto& c : columns_)
-        if (c->Visible())
-            displayedColumns_.push_back(c.get());
+        if (c->Visible()) displayedColumns_.push_back(c.get());
 }
 
 void TDBGridEh::ColumnsChanged() {
@@ -1432,8 +1364,7 @@ void TDBGridEh::ColumnsChanged() {
 void TDBGridEh::DataActiveChanged() {
     editorMode_ = false;
     editorModified_ = false;
-    if (OnEditorStateChanged)
-        OnEditorStateChanged();
+    if (OnEditorStateChanged) OnEditorStateChanged();
     selectedRows_->Clear();
     FullClearSelection();
     for (const auto& c : columns_)
@@ -1445,14 +1376,12 @@ void TDBGridEh::DataActiveChanged() {
 }
 
 void TDBGridEh::DataChanged() {
-    if (selectedRows_->Count() > 0)
-        selectedRows_->Resort();
+    if (selectedRows_->Count() > 0) selectedRows_->Resort();
     if (editorMode_ && !editorModified_ && !keepEditor_) {
         TDBGridColumnEh* c = CurrentColumn();
         TField* f = c ? c->ResolveField() : nullptr;
         editorText_ = f ? f->editText() : std::string();
-        if (OnEditorStateChanged)
-            OnEditorStateChanged();
+        if (OnEditorStateChanged) OnEditorStateChanged();
     }
     SyncWindow();
     Invalidate();
@@ -1463,24 +1392,23 @@ void TDBGridEh::DataScrolled(int distance) {
     if (editorMode_ && !keepEditor_) {
         editorMode_ = false;
         editorModified_ = false;
-        if (OnEditorStateChanged)
-            OnEditorStateChanged();
+        if (OnEditorStateChanged) OnEditorStateChanged();
     }
     SyncWindow();
-    if (OnRecordScrolled)
-        OnRecordScrolled(*this);
+    if (OnRecordScrolled) OnRecordScrolled(*this);
     Invalidate();
 }
 
-void TDBGridEh::DataStateChanged() { Invalidate(); }
+void TDBGridEh::DataStateChanged() {
+    Invalidate();
+}
 
 void TDBGridEh::DataRecordChanged() {
     if (editorMode_ && !editorModified_) {
         TDBGridColumnEh* c = CurrentColumn();
         TField* f = c ? c->ResolveField() : nullptr;
         editorText_ = f ? f->editText() : std::string();
-        if (OnEditorStateChanged)
-            OnEditorStateChanged();
+        if (OnEditorStateChanged) OnEditorStateChanged();
     }
     Invalidate();
 }

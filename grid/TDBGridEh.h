@@ -42,7 +42,7 @@ struct TCellHintEh {
 };
 
 class TDBGridEh {
-public:
+  public:
     TDBGridEh();
     virtual ~TDBGridEh();
     TDBGridEh(const TDBGridEh&) = delete;
@@ -53,8 +53,8 @@ public:
     // ---- Record set link
     TDataSource* DataSource() const { return dataSource_; }
     void SetDataSource(TDataSource* ds);
-    TClientDataSet* DataSet() const;  // null without data source
-    bool DataLinkActive() const;      // data source with an open record set
+    TClientDataSet* DataSet() const; // null without data source
+    bool DataLinkActive() const;     // data source with an open record set
 
     // ---- Column model
     TDBGridColumnsEh& Columns() { return columns_; }
@@ -81,7 +81,7 @@ public:
     bool Flat = false;
     bool Ctl3D = true;
     bool ShowHint = false;
-    int RowHeight = 0;   // 0: one text line
+    int RowHeight = 0; // 0: one text line
     int RowLines = 0;
     int TitleHeight = 0; // 0: one text line
     int TitleLines = 0;
@@ -137,15 +137,15 @@ public:
     void SetClientSize(int width, int height);
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
-    int IndicatorWidth() const;        // 11 with the indicator, else 0
-    int TitleRowHeight() const;        // 0 without dgTitles
-    int DataRowHeight() const;         // height of one data row, lines included
-    int VisibleDataRowCount() const;   // data rows that fit (partly visible last row excluded)
-    int WindowRecordCount() const;     // records the window holds: min(rows, records)
-    int TopRecord() const { return topRecord_; }   // position of the top data row
-    int CurrentRow() const;            // current record's line in the window, -1 without one
-    int RecordAtRow(int row) const;    // position of the record on a window line, -1 none
-    int LeftCol() const { return leftCol_; }      // first displayed column scrolled into view
+    int IndicatorWidth() const;      // 11 with the indicator, else 0
+    int TitleRowHeight() const;      // 0 without dgTitles
+    int DataRowHeight() const;       // height of one data row, lines included
+    int VisibleDataRowCount() const; // data rows that fit (partly visible last row excluded)
+    int WindowRecordCount() const;   // records the window holds: min(rows, records)
+    int TopRecord() const { return topRecord_; } // position of the top data row
+    int CurrentRow() const;                  // current record's line in the window, -1 without one
+    int RecordAtRow(int row) const;          // position of the record on a window line, -1 none
+    int LeftCol() const { return leftCol_; } // first displayed column scrolled into view
     void SetLeftCol(int displayedPosition);
     int ColumnX(int displayedPosition) const; // left edge of a column's cell (may be off-screen)
     int GridLineWidth() const { return 1; }
@@ -174,7 +174,7 @@ public:
     const std::string& EditorText() const { return editorText_; }
     void SetEditorText(const std::string& text); // the user typed
     bool EditorModified() const { return editorModified_; }
-    void UpdateData();      // stores the open editor's text into the field
+    void UpdateData(); // stores the open editor's text into the field
 
     // ---- Input. Return true when the key was handled.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -191,8 +191,8 @@ public:
     bool SizingCursorAt(QPoint p) const;
 
     // ---- Movement used by keys, navigator-like commands and other Parts
-    void MoveToNextRecord();     // Down
-    void MoveToPriorRecord();    // Up
+    void MoveToNextRecord();           // Down
+    void MoveToPriorRecord();          // Up
     void MoveColumn(int from, int to); // positions in Columns
 
     // ---- Hooks for the title-sorting, search and clipboard code (filled from outside)
@@ -246,10 +246,10 @@ public:
     void DataStateChanged();
     void DataRecordChanged();
 
-private:
+  private:
     enum class DragMode { None, TitlePress, ColumnSizing, ColumnMoving, DataPress };
     void RebuildDisplayedColumns();
-    void SyncWindow();           // keeps the current record within the window
+    void SyncWindow(); // keeps the current record within the window
     void ClampTopRecord();
     int CurrentPosition() const; // current record's position in the record set, -1 none
     bool AppendAllowed() const;
@@ -299,10 +299,10 @@ private:
     DragMode dragMode_ = DragMode::None;
     QPoint dragStart_;
     QPoint dragPos_;
-    int dragCol_ = -1;        // pressed title, sized or moved column (displayed position)
-    bool titleDown_ = false;  // pressed title currently drawn sunken
+    int dragCol_ = -1;       // pressed title, sized or moved column (displayed position)
+    bool titleDown_ = false; // pressed title currently drawn sunken
     bool dragByRightButton_ = false;
-    int pressedCol_ = -1;     // data press: the cell pressed
+    int pressedCol_ = -1; // data press: the cell pressed
     int pressedRecord_ = -1;
     bool pressWasCurrent_ = false;
 

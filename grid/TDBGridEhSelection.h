@@ -12,7 +12,7 @@
 class TDBGridEh;
 
 class TDBGridEhSelection {
-public:
+  public:
     explicit TDBGridEhSelection(TDBGridEh* grid);
 
     TDBGridEhSelectionType SelectionType() const { return type_; }
@@ -27,7 +27,7 @@ public:
     void SelectAll();
     void UpdateState(); // settles an emptied records or columns selection into gstNon
 
-private:
+  private:
     TDBGridEh* grid_;
     TDBGridEhSelectionCols columns_;
     TDBGridEhSelectionRect rect_;

@@ -9,18 +9,15 @@ bool TDBGridEhSelectionCols::Contains(const TDBGridColumnEh* column) const {
 }
 
 void TDBGridEhSelectionCols::Add(TDBGridColumnEh* column) {
-    if (!column || Contains(column))
-        return;
+    if (!column || Contains(column)) return;
     columns_.push_back(column);
     Refresh();
 }
 
 void TDBGridEhSelectionCols::Remove(TDBGridColumnEh* column) {
     columns_.erase(std::remove(columns_.begin(), columns_.end(), column), columns_.end());
-    if (Anchor == column)
-        Anchor = nullptr;
-    if (ShiftCol == column)
-        ShiftCol = nullptr;
+    if (Anchor == column) Anchor = nullptr;
+    if (ShiftCol == column) ShiftCol = nullptr;
 }
 
 void TDBGridEhSelectionCols::Clear() {
@@ -33,7 +30,6 @@ void TDBGridEhSelectionCols::Refresh() {
     // Columns deleted from the grid leave the list; the rest follow the order of Columns.
     TColumnsEhList kept;
     for (const auto& c : grid_->Columns())
-        if (Contains(c.get()))
-            kept.push_back(c.get());
+        if (Contains(c.get())) kept.push_back(c.get());
     columns_ = std::move(kept);
 }

@@ -3,7 +3,7 @@
 #include "TDBGridColumnEh.h"
 
 class TDBGridEhSelectionCols {
-public:
+  public:
     explicit TDBGridEhSelectionCols(TDBGridEh* grid) : grid_(grid) {}
 
     const TColumnsEhList& Columns() const { return columns_; }
@@ -18,7 +18,7 @@ public:
     TDBGridColumnEh* Anchor = nullptr;
     TDBGridColumnEh* ShiftCol = nullptr; // last column a range was extended to
 
-private:
+  private:
     TDBGridEh* grid_;
     TColumnsEhList columns_;
 };

@@ -5,33 +5,32 @@
 
 #include <algorithm>
 
-int TDBGridEhSelectionRect::LeftCol() const { return std::min(Anchor.Col, ShiftCell.Col); }
-int TDBGridEhSelectionRect::RightCol() const { return std::max(Anchor.Col, ShiftCell.Col); }
+int TDBGridEhSelectionRect::LeftCol() const {
+    return std::min(Anchor.Col, ShiftCell.Col);
+}
+int TDBGridEhSelectionRect::RightCol() const {
+    return std::max(Anchor.Col, ShiftCell.Col);
+}
 
 std::string TDBGridEhSelectionRect::TopRow() const {
     TClientDataSet* ds = grid_->DataSet();
-    if (!ds)
-        return Anchor.Bookmark;
+    if (!ds) return Anchor.Bookmark;
     return ds->compareBookmarks(Anchor.Bookmark, ShiftCell.Bookmark) <= 0 ? Anchor.Bookmark
                                                                           : ShiftCell.Bookmark;
 }
 
 std::string TDBGridEhSelectionRect::BottomRow() const {
     TClientDataSet* ds = grid_->DataSet();
-    if (!ds)
-        return ShiftCell.Bookmark;
+    if (!ds) return ShiftCell.Bookmark;
     return ds->compareBookmarks(Anchor.Bookmark, ShiftCell.Bookmark) <= 0 ? ShiftCell.Bookmark
                                                                           : Anchor.Bookmark;
 }
 
 bool TDBGridEhSelectionRect::DataCellSelected(int col, const std::string& bookmark) const {
-    if (col < 0 || Anchor.Col < 0 || ShiftCell.Col < 0)
-        return false;
-    if (col < LeftCol() || col > RightCol())
-        return false;
+    if (col < 0 || Anchor.Col < 0 || ShiftCell.Col < 0) return false;
+    if (col < LeftCol() || col > RightCol()) return false;
     TClientDataSet* ds = grid_->DataSet();
-    if (!ds || !ds->active())
-        return false;
+    if (!ds || !ds->active()) return false;
     return ds->compareBookmarks(TopRow(), bookmark) <= 0 &&
            ds->compareBookmarks(bookmark, BottomRow()) <= 0;
 }

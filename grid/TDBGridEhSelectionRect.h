@@ -11,7 +11,7 @@ struct TDBGridEhCellPos {
 };
 
 class TDBGridEhSelectionRect {
-public:
+  public:
     explicit TDBGridEhSelectionRect(TDBGridEh* grid) : grid_(grid) {}
 
     TDBGridEhCellPos Anchor;
@@ -25,6 +25,6 @@ public:
     void Select(int col, const std::string& bookmark, bool extend);
     void Clear();
 
-private:
+  private:
     TDBGridEh* grid_;
 };

@@ -38,32 +38,36 @@ void Draw3DFrame(QPainter& p, const QRect& r, bool raised) {
 
 Qt::Alignment ToQtAlign(TAlignment a) {
     switch (a) {
-    case taRightJustify: return Qt::AlignRight;
-    case taCenter: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
 Qt::Alignment ToQtLayout(TTextLayout l) {
     switch (l) {
-    case tlCenter: return Qt::AlignVCenter;
-    case tlBottom: return Qt::AlignBottom;
-    default: return Qt::AlignTop;
+    case tlCenter:
+        return Qt::AlignVCenter;
+    case tlBottom:
+        return Qt::AlignBottom;
+    default:
+        return Qt::AlignTop;
     }
 }
 
 void DrawCheckBox(QPainter& p, const QRect& cell, TCheckBoxState state, bool enabled) {
     const int size = std::min({13, cell.width() - 2, cell.height() - 2});
-    if (size < 5)
-        return;
-    const QRect box(cell.left() + (cell.width() - size) / 2, cell.top() + (cell.height() - size) / 2,
-                    size, size);
+    if (size < 5) return;
+    const QRect box(cell.left() + (cell.width() - size) / 2,
+                    cell.top() + (cell.height() - size) / 2, size, size);
     const bool grayed = state == cbGrayed;
     p.fillRect(box, grayed ? TDBGridEh::clBtnFace() : Qt::white);
     p.setPen(TDBGridEh::clBtnShadow());
     p.drawRect(box.adjusted(0, 0, -1, -1));
-    if (state == cbUnchecked)
-        return;
+    if (state == cbUnchecked) return;
     QPen pen(grayed || !enabled ? TDBGridEh::clBtnShadow() : QColor(Qt::black), 2);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -92,8 +96,7 @@ void DrawIndicatorMark(QPainter& p, const QRect& r, TIndicatorMarkEh mark) {
         p.setPen(Qt::black);
         p.setBrush(Qt::black);
         p.drawPolygon(tri);
-        if (mark == TIndicatorMarkEh::BrowseSelected)
-            p.drawLine(cx - 4, cy - 4, cx - 4, cy + 4);
+        if (mark == TIndicatorMarkEh::BrowseSelected) p.drawLine(cx - 4, cy - 4, cx - 4, cy + 4);
         break;
     }
     case TIndicatorMarkEh::Edit:
@@ -110,7 +113,8 @@ void DrawIndicatorMark(QPainter& p, const QRect& r, TIndicatorMarkEh mark) {
         p.drawLine(cx - 3, cy - 2, cx + 3, cy + 2);
         p.drawLine(cx - 3, cy + 2, cx + 3, cy - 2);
         break;
-    case TIndicatorMarkEh::None: break;
+    case TIndicatorMarkEh::None:
+        break;
     }
     p.restore();
 }
@@ -119,8 +123,7 @@ void DrawIndicatorMark(QPainter& p, const QRect& r, TIndicatorMarkEh mark) {
 // (not the single ellipsis character Qt would use).
 QString ElideWithDots(const QFontMetrics& fm, const QString& text, int width) {
     const QString dots = QStringLiteral("...");
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
+    if (fm.horizontalAdvance(text) <= width) return text;
     int lo = 0, hi = static_cast<int>(text.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
@@ -133,7 +136,9 @@ QString ElideWithDots(const QFontMetrics& fm, const QString& text, int width) {
 }
 
 // Converts the editor's text back to the record set's bytes.
-std::string EditorBytes(const QLineEdit* e) { return gridtext::FromQString(e->text()); }
+std::string EditorBytes(const QLineEdit* e) {
+    return gridtext::FromQString(e->text());
+}
 
 } // namespace
 
@@ -150,8 +155,7 @@ TDBGridEhWidget::TDBGridEhWidget(QWidget* parent)
     editor_->hide();
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString&) {
-        if (syncing_)
-            return;
+        if (syncing_) return;
         griderrors::Guarded([&] { grid_->SetEditorText(EditorBytes(editor_)); });
     });
 
@@ -163,16 +167,13 @@ TDBGridEhWidget::TDBGridEhWidget(QWidget* parent)
     grid_->OnEditorStateChanged = [this] { SyncEditor(); };
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_ || !grid_->DataLinkActive())
-            return;
+        if (syncing_ || !grid_->DataLinkActive()) return;
         // The scroll bar moves the current record with the window, keeping its line.
         const int delta = v - grid_->TopRecord();
-        if (delta != 0)
-            griderrors::Guarded([&] { grid_->DataSet()->moveBy(delta); });
+        if (delta != 0) griderrors::Guarded([&] { grid_->DataSet()->moveBy(delta); });
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (!syncing_)
-            grid_->SetLeftCol(v);
+        if (!syncing_) grid_->SetLeftCol(v);
     });
 }
 
@@ -184,17 +185,14 @@ TDBGridEhWidget::~TDBGridEhWidget() {
 
 TDBGridEhWidget* TDBGridEhWidget::FromFocusWidget(QWidget* focused) {
     for (QWidget* w = focused; w; w = w->parentWidget()) {
-        if (auto* grid = qobject_cast<TDBGridEhWidget*>(w))
-            return grid;
-        if (w->isWindow())
-            break;
+        if (auto* grid = qobject_cast<TDBGridEhWidget*>(w)) return grid;
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
 
 void TDBGridEhWidget::SyncScrollBars() {
-    if (syncing_)
-        return;
+    if (syncing_) return;
     syncing_ = true;
     const int rows = std::max(1, grid_->VisibleDataRowCount());
     const int total = grid_->DataLinkActive() ? grid_->DataSet()->recordCount() : 0;
@@ -216,8 +214,7 @@ void TDBGridEhWidget::SyncEditor() {
         if (editor_->isVisible()) {
             const bool hadFocus = editor_->hasFocus();
             editor_->hide();
-            if (hadFocus)
-                setFocus(Qt::OtherFocusReason);
+            if (hadFocus) setFocus(Qt::OtherFocusReason);
         }
         return;
     }
@@ -234,9 +231,9 @@ void TDBGridEhWidget::SyncEditor() {
     editor_->setAlignment(ToQtAlign(col->Alignment()) | Qt::AlignVCenter);
     // A text field holds at most Size characters; the editor takes no more than it can store.
     const TField* field = col->ResolveField();
-    const bool sized = field && field->Size > 0 &&
-                       (field->DataType == TFieldType::ftString ||
-                        field->DataType == TFieldType::ftFixedChar);
+    const bool sized =
+        field && field->Size > 0 &&
+        (field->DataType == TFieldType::ftString || field->DataType == TFieldType::ftFixedChar);
     editor_->setMaxLength(sized ? field->Size : 32767);
     const QString text = ToQString(grid_->EditorText());
     // A freshly opened editor offers its whole text for replacing; one opened by a typed
@@ -250,8 +247,7 @@ void TDBGridEhWidget::SyncEditor() {
             editor_->selectAll();
     }
     syncing_ = false;
-    if (!wasVisible)
-        editor_->show();
+    if (!wasVisible) editor_->show();
     if (hasFocus() || editor_->hasFocus() || grid_->Focused())
         editor_->setFocus(Qt::OtherFocusReason);
 }
@@ -283,17 +279,14 @@ void TDBGridEhWidget::PaintTo(QPainter& p, const QRect& clip) {
         if (g.IndicatorWidth() > 0) {
             const QRect corner(0, 0, g.IndicatorWidth(), titleH - (rowLines ? 1 : 0));
             p.fillRect(corner, g.FixedColor());
-            if (g.OptionsEh().contains(dghFixed3D))
-                Draw3DFrame(p, corner, true);
+            if (g.OptionsEh().contains(dghFixed3D)) Draw3DFrame(p, corner, true);
         }
         for (int c = g.LeftCol(); c < ncols; ++c) {
-            if (g.ColumnX(c) >= w)
-                break;
+            if (g.ColumnX(c) >= w) break;
             PaintTitle(p, c);
         }
         p.setPen(fixedLineColor);
-        if (rowLines)
-            p.drawLine(0, titleH - 1, w, titleH - 1);
+        if (rowLines) p.drawLine(0, titleH - 1, w, titleH - 1);
     }
 
     // Data rows, read by position without moving the record set.
@@ -305,22 +298,18 @@ void TDBGridEhWidget::PaintTo(QPainter& p, const QRect& clip) {
         std::optional<TClientDataSet::ReadingScope> scope;
         for (int row = 0; row < lastRow; ++row) {
             const int pos = g.RecordAtRow(row);
-            if (pos < 0)
-                break;
+            if (pos < 0) break;
             const int y = titleH + row * rowH;
-            if (y >= clip.bottom() + 1)
-                break;
+            if (y >= clip.bottom() + 1) break;
             ++paintedRows;
-            if (y + rowH <= clip.top())
-                continue;
+            if (y + rowH <= clip.top()) continue;
             if (scope)
                 scope->moveTo(pos);
             else
                 scope.emplace(*ds, pos);
             PaintIndicator(p, row);
             for (int c = g.LeftCol(); c < ncols; ++c) {
-                if (g.ColumnX(c) >= w)
-                    break;
+                if (g.ColumnX(c) >= w) break;
                 PaintCell(p, c, row);
             }
         }
@@ -332,14 +321,11 @@ void TDBGridEhWidget::PaintTo(QPainter& p, const QRect& clip) {
         const int extendTo = g.OptionsEh().contains(dghExtendVertLines) ? h : dataBottom;
         for (int c = g.LeftCol(); c < ncols; ++c) {
             const int x = g.ColumnX(c) + cols[static_cast<std::size_t>(c)]->Width();
-            if (x >= w)
-                break;
+            if (x >= w) break;
             p.setPen(fixedLineColor);
-            if (titleH > 0)
-                p.drawLine(x, 0, x, titleH - 1);
+            if (titleH > 0) p.drawLine(x, 0, x, titleH - 1);
             p.setPen(lineColor);
-            if (extendTo > titleH)
-                p.drawLine(x, titleH, x, extendTo - 1);
+            if (extendTo > titleH) p.drawLine(x, titleH, x, extendTo - 1);
         }
         if (fixedLeft > 0) {
             p.setPen(fixedLineColor);
@@ -353,8 +339,7 @@ void TDBGridEhWidget::PaintTo(QPainter& p, const QRect& clip) {
         for (int row = 0; row < paintedRows; ++row) {
             const int y = titleH + (row + 1) * rowH - 1;
             p.setPen(fixedLineColor);
-            if (fixedLeft > 0)
-                p.drawLine(0, y, fixedLeft - 1, y);
+            if (fixedLeft > 0) p.drawLine(0, y, fixedLeft - 1, y);
             p.setPen(lineColor);
             p.drawLine(fixedLeft, y, right, y);
         }
@@ -374,17 +359,14 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
     TDBGridEh& g = *grid_;
     TDBGridColumnEh* col = g.DisplayedColumns()[static_cast<std::size_t>(c)];
     const QRect r = g.TitleRect(c);
-    if (r.width() <= 0)
-        return;
+    if (r.width() <= 0) return;
     p.save();
     p.setClipRect(r);
     p.fillRect(r, col->Title().Color());
     const bool pressed = g.TitlePressed(c);
-    if (g.OptionsEh().contains(dghFixed3D) || pressed)
-        Draw3DFrame(p, r, !pressed);
+    if (g.OptionsEh().contains(dghFixed3D) || pressed) Draw3DFrame(p, r, !pressed);
     QRect textRect = r.adjusted(kPad, kPad, -kPad, -1);
-    if (pressed)
-        textRect.translate(1, 1);
+    if (pressed) textRect.translate(1, 1);
 
     // Sort marker strip at the right end: triangle, plus the sort position with 2+ columns.
     const TSortMarkerEh marker = col->Title().SortMarker();
@@ -398,8 +380,7 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
         bool drawTriangle = true, drawNumber = numbered;
         if (r.width() - 4 < strip) {
             drawTriangle = false;
-            if (!numbered || r.width() - 4 < numW)
-                drawNumber = false;
+            if (!numbered || r.width() - 4 < numW) drawNumber = false;
         }
         int right = r.right() - kPad;
         if (drawNumber) {
@@ -440,14 +421,12 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
 
 void TDBGridEhWidget::PaintIndicator(QPainter& p, int row) {
     TDBGridEh& g = *grid_;
-    if (g.IndicatorWidth() <= 0)
-        return;
+    if (g.IndicatorWidth() <= 0) return;
     const int rowH = g.DataRowHeight();
     const int lines = g.Options().contains(dgRowLines) ? 1 : 0;
     const QRect r(0, g.TitleRowHeight() + row * rowH, g.IndicatorWidth(), rowH - lines);
     p.fillRect(r, g.FixedColor());
-    if (g.OptionsEh().contains(dghFixed3D))
-        Draw3DFrame(p, r, true);
+    if (g.OptionsEh().contains(dghFixed3D)) Draw3DFrame(p, r, true);
     if (row == g.CurrentRow() && g.IndicatorOptions().contains(gioShowRowIndicatorEh))
         DrawIndicatorMark(p, r, g.IndicatorMark());
 }
@@ -456,8 +435,7 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
     TDBGridEh& g = *grid_;
     TDBGridColumnEh* col = g.DisplayedColumns()[static_cast<std::size_t>(c)];
     const QRect r = g.CellRect(c, row);
-    if (r.width() <= 0)
-        return;
+    if (r.width() <= 0) return;
     QFont font = col->Font();
     QColor background = col->Color();
     QColor textColor = TDBGridEh::clWindowText();
@@ -472,12 +450,11 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
         params.Background = background;
         params.Alignment = col->Alignment();
         params.Text = text;
-        params.CheckState = kind == TColumnKindEh::CheckboxKind ? col->CellCheckState() : cbUnchecked;
-        if (g.OnGetCellParams)
-            g.OnGetCellParams(g, *col, font, background, params);
+        params.CheckState =
+            kind == TColumnKindEh::CheckboxKind ? col->CellCheckState() : cbUnchecked;
+        if (g.OnGetCellParams) g.OnGetCellParams(g, *col, font, background, params);
         params.Background = background;
-        if (col->OnGetCellParams)
-            col->OnGetCellParams(*col, false, params);
+        if (col->OnGetCellParams) col->OnGetCellParams(*col, false, params);
         background = params.Background;
         text = params.Text;
     }
@@ -486,20 +463,22 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
         background = TDBGridEh::clHighlight();
         textColor = TDBGridEh::clHighlightText();
         break;
-    case TCellHighlightEh::Unfocused: background = TDBGridEh::clBtnFace(); break;
+    case TCellHighlightEh::Unfocused:
+        background = TDBGridEh::clBtnFace();
+        break;
     case TCellHighlightEh::UnfocusedCurrent:
         background = TDBGridEh::clBtnShadow();
         textColor = TDBGridEh::clHighlightText();
         break;
-    case TCellHighlightEh::Plain: break;
+    case TCellHighlightEh::Plain:
+        break;
     }
     p.fillRect(r, background);
     if (kind == TColumnKindEh::CheckboxKind) {
         DrawCheckBox(p, r, hooks ? params.CheckState : col->CellCheckState(), !col->ReadOnly());
         return;
     }
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     p.setFont(font);
     const QRect textRect = r.adjusted(kPad, kPad, -kPad, 0);
     QString qtext = ToQString(text);
@@ -600,19 +579,16 @@ void TDBGridEhWidget::keyReleaseEvent(QKeyEvent* e) {
 
 bool TDBGridEhWidget::focusNextPrevChild(bool next) {
     // With dgTabs the grid keeps Tab for moving between cells.
-    if (grid_->Options().contains(dgTabs) && grid_->DataLinkActive())
-        return false;
+    if (grid_->Options().contains(dgTabs) && grid_->DataLinkActive()) return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TDBGridEhWidget::mousePressEvent(QMouseEvent* e) {
-    if (!hasFocus() && !editor_->hasFocus())
-        setFocus(Qt::MouseFocusReason);
+    if (!hasFocus() && !editor_->hasFocus()) setFocus(Qt::MouseFocusReason);
     griderrors::Guarded(
         [&] { grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false); });
     SyncEditor();
-    if (grid_->MouseCaptured())
-        viewport()->grabMouse();
+    if (grid_->MouseCaptured()) viewport()->grabMouse();
 }
 
 void TDBGridEhWidget::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -628,9 +604,9 @@ void TDBGridEhWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void TDBGridEhWidget::mouseReleaseEvent(QMouseEvent* e) {
     const bool wasCaptured = grid_->MouseCaptured();
-    griderrors::Guarded([&] { grid_->MouseUp(e->button(), e->modifiers(), e->position().toPoint()); });
-    if (wasCaptured && !grid_->MouseCaptured())
-        viewport()->releaseMouse();
+    griderrors::Guarded(
+        [&] { grid_->MouseUp(e->button(), e->modifiers(), e->position().toPoint()); });
+    if (wasCaptured && !grid_->MouseCaptured()) viewport()->releaseMouse();
     SyncEditor();
 }
 
@@ -638,23 +614,20 @@ void TDBGridEhWidget::wheelEvent(QWheelEvent* e) {
     wheelRemainder_ += e->angleDelta().y();
     const int steps = wheelRemainder_ / 120;
     wheelRemainder_ -= steps * 120;
-    if (steps != 0)
-        griderrors::Guarded([&] { grid_->MouseWheel(steps); });
+    if (steps != 0) griderrors::Guarded([&] { grid_->MouseWheel(steps); });
     e->accept();
 }
 
 void TDBGridEhWidget::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
     grid_->SetFocused(true);
-    if (grid_->EditorMode() && editor_->isVisible())
-        editor_->setFocus(Qt::OtherFocusReason);
+    if (grid_->EditorMode() && editor_->isVisible()) editor_->setFocus(Qt::OtherFocusReason);
 }
 
 void TDBGridEhWidget::focusOutEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusOutEvent(e);
     QWidget* now = QApplication::focusWidget();
-    if (now == editor_)
-        return;
+    if (now == editor_) return;
     // A popup menu or another window taking the activation is not leaving the grid.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) {
         grid_->SetFocused(false);
@@ -674,8 +647,8 @@ bool TDBGridEhWidget::viewportEvent(QEvent* e) {
         const auto hint = grid_->CellHintAt(he->pos(), QGuiApplication::queryKeyboardModifiers());
         if (hint) {
             QToolTip::setFont(hint->font);
-            QToolTip::showText(viewport()->mapToGlobal(hint->rect.topLeft()),
-                               ToQString(hint->text), viewport(), hint->rect);
+            QToolTip::showText(viewport()->mapToGlobal(hint->rect.topLeft()), ToQString(hint->text),
+                               viewport(), hint->rect);
         } else {
             QToolTip::hideText();
             e->ignore();
@@ -686,8 +659,7 @@ bool TDBGridEhWidget::viewportEvent(QEvent* e) {
 }
 
 bool TDBGridEhWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != editor_)
-        return QAbstractScrollArea::eventFilter(watched, event);
+    if (watched != editor_) return QAbstractScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         bool forward = false;
@@ -730,7 +702,6 @@ bool TDBGridEhWidget::eventFilter(QObject* watched, QEvent* event) {
             SyncEditor();
         }
     }
-    if (event->type() == QEvent::FocusIn)
-        grid_->SetFocused(true);
+    if (event->type() == QEvent::FocusIn) grid_->SetFocused(true);
     return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -10,7 +10,7 @@ class QLineEdit;
 
 class TDBGridEhWidget : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit TDBGridEhWidget(QWidget* parent = nullptr);
     ~TDBGridEhWidget() override;
 
@@ -25,7 +25,7 @@ public:
     // as paintEvent does; benchmarks and screenshots.
     void PaintTo(QPainter& painter, const QRect& clip);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
@@ -42,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
-private:
+  private:
     void SyncEditor();
     void SyncScrollBars();
     void EditorFocusLost();

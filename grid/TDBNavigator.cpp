@@ -21,14 +21,18 @@ const char* const kDeleteRecord = "Delete record?";
 } // namespace
 
 TDBNavigator::TDBNavigator(QWidget* parent)
-    : QWidget(parent), dataLink_(std::make_unique<TNavigatorDataLink>(this)),
-      visibleButtons_{nbFirst, nbPrior, nbNext,  nbLast,   nbInsert,
-                      nbDelete, nbEdit, nbPost, nbCancel, nbRefresh} {
+    : QWidget(parent),
+      dataLink_(std::make_unique<TNavigatorDataLink>(this)), visibleButtons_{
+                                                                 nbFirst,  nbPrior,  nbNext, nbLast,
+                                                                 nbInsert, nbDelete, nbEdit, nbPost,
+                                                                 nbCancel, nbRefresh} {
     setFocusPolicy(Qt::NoFocus);
     connect(&repeatTimer_, &QTimer::timeout, this, &TDBNavigator::RepeatTick);
 }
 
-TDBNavigator::~TDBNavigator() { dataLink_->setDataSource(nullptr); }
+TDBNavigator::~TDBNavigator() {
+    dataLink_->setDataSource(nullptr);
+}
 
 void TDBNavigator::SetDataSource(TDataSource* ds) {
     dataSource_ = ds;
@@ -48,27 +52,23 @@ void TDBNavigator::SetTabStop(bool on) {
 }
 
 QString TDBNavigator::DefaultHint(TNavigateBtn button) {
-    static const char* const hints[] = {"First record",  "Prior record",  "Next record",
-                                        "Last record",   "Insert record", "Delete record",
-                                        "Edit record",   "Post edit",     "Cancel edit",
-                                        "Refresh data"};
+    static const char* const hints[] = {
+        "First record",  "Prior record", "Next record", "Last record", "Insert record",
+        "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
     return QString::fromLatin1(hints[button]);
 }
 
 QString TDBNavigator::Hint(TNavigateBtn button) const {
-    if (button < Hints.size() && !Hints.at(button).isEmpty())
-        return Hints.at(button);
+    if (button < Hints.size() && !Hints.at(button).isEmpty()) return Hints.at(button);
     return DefaultHint(button);
 }
 
 std::vector<int> TDBNavigator::ButtonWidths(int width, int visibleCount, bool aligned) {
     std::vector<int> widths;
-    if (visibleCount <= 0)
-        return widths;
+    if (visibleCount <= 0) return widths;
     const int w = width / visibleCount;
     widths.assign(static_cast<std::size_t>(visibleCount), w);
-    if (!aligned)
-        return widths;
+    if (!aligned) return widths;
     // Spread the left-over pixels evenly, starting from the middle of the counter.
     const int left = width % visibleCount;
     int c = visibleCount / 2;
@@ -83,16 +83,13 @@ std::vector<int> TDBNavigator::ButtonWidths(int width, int visibleCount, bool al
 }
 
 QRect TDBNavigator::ButtonRect(TNavigateBtn button) const {
-    if (!visibleButtons_.contains(button))
-        return {};
+    if (!visibleButtons_.contains(button)) return {};
     const auto widths = ButtonWidths(width(), static_cast<int>(visibleButtons_.count()), Aligned);
     int x = 0, i = 0;
     for (int b = nbFirst; b <= nbRefresh; ++b) {
-        if (!visibleButtons_.contains(static_cast<TNavigateBtn>(b)))
-            continue;
+        if (!visibleButtons_.contains(static_cast<TNavigateBtn>(b))) continue;
         const int w = widths[static_cast<std::size_t>(i++)];
-        if (b == button)
-            return QRect(x, 0, w, height());
+        if (b == button) return QRect(x, 0, w, height());
         x += w;
     }
     return {};
@@ -100,14 +97,12 @@ QRect TDBNavigator::ButtonRect(TNavigateBtn button) const {
 
 int TDBNavigator::ButtonAt(QPoint p) const {
     for (int b = nbFirst; b <= nbRefresh; ++b)
-        if (ButtonRect(static_cast<TNavigateBtn>(b)).contains(p))
-            return b;
+        if (ButtonRect(static_cast<TNavigateBtn>(b)).contains(p)) return b;
     return -1;
 }
 
 bool TDBNavigator::ButtonEnabled(TNavigateBtn button) const {
-    if (!isEnabled() || !dataLink_->active())
-        return false;
+    if (!isEnabled() || !dataLink_->active()) return false;
     TClientDataSet* ds = dataLink_->dataSet();
     const bool empty = ds->isEmpty();
     const int count = ds->recordCount();
@@ -118,36 +113,57 @@ bool TDBNavigator::ButtonEnabled(TNavigateBtn button) const {
     const bool atEnd = empty || pos == 0 || pos >= count;
     switch (button) {
     case nbFirst:
-    case nbPrior: return !atStart;
+    case nbPrior:
+        return !atStart;
     case nbNext:
-    case nbLast: return !atEnd;
-    case nbInsert: return ds->canModify();
-    case nbDelete: return ds->canModify() && !empty;
-    case nbEdit: return ds->canModify() && !editing;
+    case nbLast:
+        return !atEnd;
+    case nbInsert:
+        return ds->canModify();
+    case nbDelete:
+        return ds->canModify() && !empty;
+    case nbEdit:
+        return ds->canModify() && !editing;
     case nbPost:
-    case nbCancel: return editing;
-    case nbRefresh: return true;
+    case nbCancel:
+        return editing;
+    case nbRefresh:
+        return true;
     }
     return false;
 }
 
 void TDBNavigator::BtnClick(TNavigateBtn button) {
-    if (!ButtonEnabled(button))
-        return;
+    if (!ButtonEnabled(button)) return;
     TClientDataSet* ds = dataLink_->dataSet();
     switch (button) {
-    case nbFirst: ds->first(); break;
-    case nbPrior: ds->prior(); break;
-    case nbNext: ds->next(); break;
-    case nbLast: ds->last(); break;
-    case nbInsert: ds->insert(); break;
-    case nbDelete:
-        if (!ConfirmDelete || !OnConfirm || OnConfirm(kDeleteRecord))
-            ds->deleteRecord();
+    case nbFirst:
+        ds->first();
         break;
-    case nbEdit: ds->edit(); break;
-    case nbPost: ds->post(); break;
-    case nbCancel: ds->cancel(); break;
+    case nbPrior:
+        ds->prior();
+        break;
+    case nbNext:
+        ds->next();
+        break;
+    case nbLast:
+        ds->last();
+        break;
+    case nbInsert:
+        ds->insert();
+        break;
+    case nbDelete:
+        if (!ConfirmDelete || !OnConfirm || OnConfirm(kDeleteRecord)) ds->deleteRecord();
+        break;
+    case nbEdit:
+        ds->edit();
+        break;
+    case nbPost:
+        ds->post();
+        break;
+    case nbCancel:
+        ds->cancel();
+        break;
     case nbRefresh:
         // An in-memory record set has nothing to re-read; its controls are redrawn.
         DataChanged();
@@ -178,7 +194,8 @@ void TDBNavigator::resizeEvent(QResizeEvent*) {
         // A free navigator shrinks to whole buttons.
         const int n = static_cast<int>(visibleButtons_.count());
         if (n > 0 && width() % n != 0)
-            resize(std::max(n * kMinButtonWidth, (width() / n) * n), std::max(kMinHeight, height()));
+            resize(std::max(n * kMinButtonWidth, (width() / n) * n),
+                   std::max(kMinHeight, height()));
     }
     update();
 }
@@ -200,8 +217,12 @@ void TDBNavigator::DrawGlyph(QPainter& p, TNavigateBtn button, QRect r, bool ena
         p.drawRect(cx - 4, cy - 4, 1, 8);
         left(cx);
         break;
-    case nbPrior: left(cx - 1); break;
-    case nbNext: right(cx + 1); break;
+    case nbPrior:
+        left(cx - 1);
+        break;
+    case nbNext:
+        right(cx + 1);
+        break;
     case nbLast:
         right(cx);
         p.drawRect(cx + 3, cy - 4, 1, 8);
@@ -210,13 +231,16 @@ void TDBNavigator::DrawGlyph(QPainter& p, TNavigateBtn button, QRect r, bool ena
         p.drawRect(cx - 4, cy, 9, 1);
         p.drawRect(cx, cy - 4, 1, 9);
         break;
-    case nbDelete: p.drawRect(cx - 4, cy, 9, 1); break;
+    case nbDelete:
+        p.drawRect(cx - 4, cy, 9, 1);
+        break;
     case nbEdit:
         p.drawLine(cx - 3, cy + 3, cx + 3, cy - 3);
         break;
     case nbPost:
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygon({QPoint(cx - 4, cy), QPoint(cx - 1, cy + 3), QPoint(cx + 4, cy - 3)}));
+        p.drawPolyline(
+            QPolygon({QPoint(cx - 4, cy), QPoint(cx - 1, cy + 3), QPoint(cx + 4, cy - 3)}));
         break;
     case nbCancel:
         p.drawLine(cx - 3, cy - 3, cx + 3, cy + 3);
@@ -236,8 +260,7 @@ void TDBNavigator::paintEvent(QPaintEvent*) {
     for (int b = nbFirst; b <= nbRefresh; ++b) {
         const auto button = static_cast<TNavigateBtn>(b);
         const QRect r = ButtonRect(button);
-        if (r.isEmpty())
-            continue;
+        if (r.isEmpty()) continue;
         const bool down = pressed_ == b && pressedInside_;
         const QRect inner = r.adjusted(0, 0, -1, -1);
         if (!Flat || down) {
@@ -257,22 +280,19 @@ void TDBNavigator::paintEvent(QPaintEvent*) {
 }
 
 void TDBNavigator::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton)
-        return;
+    if (e->button() != Qt::LeftButton) return;
     const int b = ButtonAt(e->position().toPoint());
-    if (b < 0 || !ButtonEnabled(static_cast<TNavigateBtn>(b)))
-        return;
+    if (b < 0 || !ButtonEnabled(static_cast<TNavigateBtn>(b))) return;
     pressed_ = b;
     pressedInside_ = true;
-    if (b == nbPrior || b == nbNext)
-        repeatTimer_.start(kFirstRepeatMs);
+    if (b == nbPrior || b == nbNext) repeatTimer_.start(kFirstRepeatMs);
     update();
 }
 
 void TDBNavigator::mouseMoveEvent(QMouseEvent* e) {
-    if (pressed_ < 0)
-        return;
-    const bool inside = ButtonRect(static_cast<TNavigateBtn>(pressed_)).contains(e->position().toPoint());
+    if (pressed_ < 0) return;
+    const bool inside =
+        ButtonRect(static_cast<TNavigateBtn>(pressed_)).contains(e->position().toPoint());
     if (inside != pressedInside_) {
         pressedInside_ = inside;
         update();
@@ -280,15 +300,13 @@ void TDBNavigator::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TDBNavigator::mouseReleaseEvent(QMouseEvent* e) {
-    if (pressed_ < 0 || e->button() != Qt::LeftButton)
-        return;
+    if (pressed_ < 0 || e->button() != Qt::LeftButton) return;
     const int b = pressed_;
     const bool inside = ButtonRect(static_cast<TNavigateBtn>(b)).contains(e->position().toPoint());
     pressed_ = -1;
     repeatTimer_.stop();
     update();
-    if (inside)
-        griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(b)); });
+    if (inside) griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(b)); });
 }
 
 void TDBNavigator::RepeatTick() {
@@ -300,34 +318,29 @@ void TDBNavigator::RepeatTick() {
 void TDBNavigator::keyPressEvent(QKeyEvent* e) {
     std::vector<int> visible;
     for (int b = nbFirst; b <= nbRefresh; ++b)
-        if (visibleButtons_.contains(static_cast<TNavigateBtn>(b)))
-            visible.push_back(b);
-    if (visible.empty())
-        return;
+        if (visibleButtons_.contains(static_cast<TNavigateBtn>(b))) visible.push_back(b);
+    if (visible.empty()) return;
     auto it = std::find(visible.begin(), visible.end(), focusedButton_);
-    if (it == visible.end())
-        it = visible.begin();
+    if (it == visible.end()) it = visible.begin();
     switch (e->key()) {
     case Qt::Key_Left:
-        if (it != visible.begin())
-            focusedButton_ = *(it - 1);
+        if (it != visible.begin()) focusedButton_ = *(it - 1);
         update();
         break;
     case Qt::Key_Right:
-        if (it + 1 != visible.end())
-            focusedButton_ = *(it + 1);
+        if (it + 1 != visible.end()) focusedButton_ = *(it + 1);
         update();
         break;
     case Qt::Key_Space:
         griderrors::Guarded([&] { BtnClick(static_cast<TNavigateBtn>(*it)); });
         break;
-    default: QWidget::keyPressEvent(e);
+    default:
+        QWidget::keyPressEvent(e);
     }
 }
 
 void TDBNavigator::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::EnabledChange)
-        update();
+    if (e->type() == QEvent::EnabledChange) update();
     QWidget::changeEvent(e);
 }
 

@@ -32,7 +32,7 @@ using TNavButtonSet = TEnumSet<TNavigateBtn, 10>;
 
 class TDBNavigator : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TDBNavigator(QWidget* parent = nullptr);
     ~TDBNavigator() override;
 
@@ -68,7 +68,7 @@ public:
     // Called by the data link.
     void DataChanged();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -78,7 +78,7 @@ protected:
     void changeEvent(QEvent*) override;
     bool event(QEvent*) override;
 
-private:
+  private:
     void RepeatTick();
     int ButtonAt(QPoint p) const;
     void DrawGlyph(class QPainter& p, TNavigateBtn button, QRect r, bool enabled) const;
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<TNavigatorDataLink> dataLink_;
     TNavButtonSet visibleButtons_;
     bool tabStop_ = false;
-    int pressed_ = -1;      // button held down
+    int pressed_ = -1; // button held down
     bool pressedInside_ = false;
     int focusedButton_ = 0; // for Left/Right/Space when it has the focus
     QTimer repeatTimer_;

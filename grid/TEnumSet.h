@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-template <typename E, std::size_t N>
-class TEnumSet {
-public:
+template <typename E, std::size_t N> class TEnumSet {
+  public:
     constexpr TEnumSet() = default;
     TEnumSet(std::initializer_list<E> items) {
         for (E e : items)
@@ -50,14 +49,12 @@ public:
     friend bool operator==(const TEnumSet&, const TEnumSet&) = default;
 
     // Enumerators in declaration order, for code that walks a set.
-    template <typename F>
-    void forEach(F f) const {
+    template <typename F> void forEach(F f) const {
         for (std::size_t i = 0; i < N; ++i)
-            if (bits_.test(i))
-                f(static_cast<E>(i));
+            if (bits_.test(i)) f(static_cast<E>(i));
     }
 
-private:
+  private:
     static std::size_t index(E e) { return static_cast<std::size_t>(e); }
     std::bitset<N> bits_;
 };

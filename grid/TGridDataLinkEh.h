@@ -5,7 +5,7 @@
 class TDBGridEh;
 
 class TGridDataLinkEh : public TDataLink {
-public:
+  public:
     explicit TGridDataLinkEh(TDBGridEh* grid) : grid_(grid) {}
 
     void activeChanged() override;
@@ -15,6 +15,6 @@ public:
     void stateChanged() override;
     void editingChanged() override;
 
-private:
+  private:
     TDBGridEh* grid_;
 };

@@ -5,7 +5,7 @@
 class TDBNavigator;
 
 class TNavigatorDataLink : public TDataLink {
-public:
+  public:
     explicit TNavigatorDataLink(TDBNavigator* nav) : nav_(nav) {}
     void activeChanged() override;
     void dataSetChanged() override;
@@ -13,6 +13,6 @@ public:
     void stateChanged() override;
     void editingChanged() override;
 
-private:
+  private:
     TDBNavigator* nav_;
 };

@@ -11,9 +11,9 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +28,8 @@ struct Fixture {
     std::unique_ptr<TDBGridEhWidget> widget;
 
     explicit Fixture(int rows) {
-        cds.addField("ARTI_COD", TFieldType::ftString, 15, true).DisplayLabel = "C\xF3" "digo";
+        cds.addField("ARTI_COD", TFieldType::ftString, 15, true).DisplayLabel = "C\xF3"
+                                                                                "digo";
         cds.addField("ARTI_DES", TFieldType::ftString, 60, true).DisplayLabel = "Descripci\xF3n";
         cds.createDataSet();
         TField& cod = cds.fieldByName("ARTI_COD");
@@ -38,7 +39,10 @@ struct Fixture {
             std::snprintf(code, sizeof code, "A%09d", i);
             cds.append();
             cod.setAsString(code);
-            des.setAsString(std::string("Art\xED" "culo de prueba n\xFA" "mero ") + code);
+            des.setAsString(std::string("Art\xED"
+                                        "culo de prueba n\xFA"
+                                        "mero ") +
+                            code);
             cds.post();
         }
         cds.first();
@@ -109,8 +113,7 @@ Figures Run(int rows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallGridFontSubstitutions();
     const int small = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -122,8 +125,9 @@ int main(int argc, char** argv) {
     const Figures b = Run(large);
     const auto t2 = Clock::now();
 
-    std::printf("grid view: %d rows vs %d rows, 40-row view offscreen (CPU microseconds per action)\n",
-                small, large);
+    std::printf(
+        "grid view: %d rows vs %d rows, 40-row view offscreen (CPU microseconds per action)\n",
+        small, large);
     std::printf("%-28s %12s %12s %8s\n", "action", "small", "large", "ratio");
     auto line = [](const char* what, double x, double y) {
         std::printf("%-28s %12.1f %12.1f %8.2f\n", what, x, y, y / x);

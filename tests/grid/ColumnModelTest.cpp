@@ -60,7 +60,8 @@ TEST(ColumnModel, BothGridsAsTheWindowDescribesThem) {
     EXPECT_TRUE(f.grid().EditActions.empty());
 
     auto& c2 = m.grid().Columns();
-    EXPECT_EQ(c2[0].Title().Caption(), "C\xF3" "digo");
+    EXPECT_EQ(c2[0].Title().Caption(), "C\xF3"
+                                       "digo");
     EXPECT_EQ(c2[1].Title().Caption(), "Descripci\xF3n");
     EXPECT_EQ(c2[0].Width(), 71);
     EXPECT_FALSE(c2[1].IsWidthStored());
@@ -103,8 +104,10 @@ TEST(ColumnModel, UnassignedPropertiesFollowTheirSourceWhenRead) {
     TDBGridEh& g = m.grid();
     TDBGridColumnEh& cod = g.Columns()[0];
     // Display label changed at run time: the title follows at once.
-    m.cds.fieldByName("ARTI_COD").DisplayLabel = "Art\xED" "culo";
-    EXPECT_EQ(cod.Title().Caption(), "Art\xED" "culo");
+    m.cds.fieldByName("ARTI_COD").DisplayLabel = "Art\xED"
+                                                 "culo";
+    EXPECT_EQ(cod.Title().Caption(), "Art\xED"
+                                     "culo");
     cod.Title().SetCaption("Mine");
     m.cds.fieldByName("ARTI_COD").DisplayLabel = "Otro";
     EXPECT_EQ(cod.Title().Caption(), "Mine");
@@ -149,8 +152,8 @@ struct CheckCase {
 
 TEST(ColumnModel, CheckStateOfEncontrado) {
     const std::vector<CheckCase> cases = {
-        {"S", cbChecked, 0},        {"s", cbChecked, 0},     {"N", cbUnchecked, 1},
-        {"n", cbUnchecked, 1},      {"X", cbGrayed, -1},     {std::nullopt, cbGrayed, -1},
+        {"S", cbChecked, 0},   {"s", cbChecked, 0}, {"N", cbUnchecked, 1},
+        {"n", cbUnchecked, 1}, {"X", cbGrayed, -1}, {std::nullopt, cbGrayed, -1},
         {"", cbGrayed, -1},
     };
     for (const auto& c : cases) {

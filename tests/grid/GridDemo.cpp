@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 7; ++i) {
         found.append();
         found.fieldByName("NUMERO").setAsString(codes[i]);
-        if (marks[i])
-            found.fieldByName("ENCONTRADO").setAsString(marks[i]);
+        if (marks[i]) found.fieldByName("ENCONTRADO").setAsString(marks[i]);
         found.post();
     }
     found.first();
@@ -38,13 +37,18 @@ int main(int argc, char** argv) {
     dRep.setDataSet(&found);
 
     TClientDataSet missing(nullptr, "CRepcliente");
-    missing.addField("ARTI_COD", TFieldType::ftString, 15, true).DisplayLabel = "C\xF3" "digo";
+    missing.addField("ARTI_COD", TFieldType::ftString, 15, true).DisplayLabel = "C\xF3"
+                                                                                "digo";
     missing.addField("ARTI_DES", TFieldType::ftString, 60, true).DisplayLabel = "Descripci\xF3n";
     missing.createDataSet();
-    const char* desc[] = {"Tornillo hexagonal 8 mm", "Arandela de presi\xF3n",
+    const char* desc[] = {"Tornillo hexagonal 8 mm",
+                          "Arandela de presi\xF3n",
                           "Tuerca autoblocante M6 con inserto de nailon, caja de 100 unidades",
-                          "Llave inglesa", "Cinta aislante negra", "Taco de expansi\xF3n 6 mm",
-                          "Broca para hormig\xF3n 10 mm", "Destornillador de precisi\xF3n"};
+                          "Llave inglesa",
+                          "Cinta aislante negra",
+                          "Taco de expansi\xF3n 6 mm",
+                          "Broca para hormig\xF3n 10 mm",
+                          "Destornillador de precisi\xF3n"};
     for (int i = 0; i < 40; ++i) {
         char code[16];
         std::snprintf(code, sizeof code, "ART%04d", i + 1);

@@ -17,7 +17,8 @@ struct FoundDocs {
     std::unique_ptr<TDBGridEhWidget> widget;
 
     // rows: NUMERO and ENCONTRADO (nullopt leaves it null, as the import does).
-    explicit FoundDocs(const std::vector<std::pair<std::string, std::optional<std::string>>>& rows) {
+    explicit FoundDocs(
+        const std::vector<std::pair<std::string, std::optional<std::string>>>& rows) {
         cds.addField("NUMERO", TFieldType::ftString, 15);
         cds.addField("ENCONTRADO", TFieldType::ftString, 1).DisplayLabel = "Encontrado";
         cds.addField("TIPO", TFieldType::ftInteger);
@@ -25,8 +26,7 @@ struct FoundDocs {
         for (const auto& [numero, encontrado] : rows) {
             cds.append();
             cds.fieldByName("NUMERO").setAsString(numero);
-            if (encontrado)
-                cds.fieldByName("ENCONTRADO").setAsString(*encontrado);
+            if (encontrado) cds.fieldByName("ENCONTRADO").setAsString(*encontrado);
             cds.post();
         }
         cds.first();
@@ -44,7 +44,8 @@ struct Missing {
 
     explicit Missing(int rows, int clientHeight = 300) {
         TField& cod = cds.addField("ARTI_COD", TFieldType::ftString, 15, true);
-        cod.DisplayLabel = "C\xF3" "digo";
+        cod.DisplayLabel = "C\xF3"
+                           "digo";
         TField& des = cds.addField("ARTI_DES", TFieldType::ftString, 60, true);
         des.DisplayLabel = "Descripci\xF3n";
         cds.createDataSet();

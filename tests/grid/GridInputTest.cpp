@@ -8,7 +8,9 @@
 namespace {
 
 // Centre of a data cell in client coordinates.
-QPoint CellPoint(const TDBGridEh& g, int col, int row) { return g.CellRect(col, row).center(); }
+QPoint CellPoint(const TDBGridEh& g, int col, int row) {
+    return g.CellRect(col, row).center();
+}
 
 void Click(TDBGridEh& g, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     g.MouseDown(Qt::LeftButton, mods, p);

@@ -12,26 +12,16 @@ struct EndCase {
 
 TEST(GridSelectAll, WhichKeysEndIt) {
     const std::vector<EndCase> cases = {
-        {Qt::Key_Escape, Qt::NoModifier, true},
-        {Qt::Key_Tab, Qt::NoModifier, true},
-        {Qt::Key_Backtab, Qt::ShiftModifier, true},
-        {Qt::Key_Return, Qt::NoModifier, true},
-        {Qt::Key_PageUp, Qt::NoModifier, true},
-        {Qt::Key_PageDown, Qt::ShiftModifier, true},
-        {Qt::Key_Left, Qt::NoModifier, true},
-        {Qt::Key_Right, Qt::ShiftModifier, true},
-        {Qt::Key_PageDown, Qt::ControlModifier, true},
-        {Qt::Key_Home, Qt::ControlModifier, true},
-        {Qt::Key_End, Qt::ControlModifier, true},
-        {Qt::Key_Up, Qt::ControlModifier, true},
-        {Qt::Key_Down, Qt::ControlModifier, true},
-        {Qt::Key_Up, Qt::NoModifier, false},
-        {Qt::Key_Down, Qt::NoModifier, false},
-        {Qt::Key_Down, Qt::ShiftModifier, false},
-        {Qt::Key_Home, Qt::NoModifier, false},
-        {Qt::Key_End, Qt::NoModifier, false},
-        {Qt::Key_Left, Qt::ControlModifier, false},
-        {Qt::Key_Right, Qt::ControlModifier, false},
+        {Qt::Key_Escape, Qt::NoModifier, true},        {Qt::Key_Tab, Qt::NoModifier, true},
+        {Qt::Key_Backtab, Qt::ShiftModifier, true},    {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_PageUp, Qt::NoModifier, true},        {Qt::Key_PageDown, Qt::ShiftModifier, true},
+        {Qt::Key_Left, Qt::NoModifier, true},          {Qt::Key_Right, Qt::ShiftModifier, true},
+        {Qt::Key_PageDown, Qt::ControlModifier, true}, {Qt::Key_Home, Qt::ControlModifier, true},
+        {Qt::Key_End, Qt::ControlModifier, true},      {Qt::Key_Up, Qt::ControlModifier, true},
+        {Qt::Key_Down, Qt::ControlModifier, true},     {Qt::Key_Up, Qt::NoModifier, false},
+        {Qt::Key_Down, Qt::NoModifier, false},         {Qt::Key_Down, Qt::ShiftModifier, false},
+        {Qt::Key_Home, Qt::NoModifier, false},         {Qt::Key_End, Qt::NoModifier, false},
+        {Qt::Key_Left, Qt::ControlModifier, false},    {Qt::Key_Right, Qt::ControlModifier, false},
     };
     for (const auto& c : cases) {
         Missing m(30);

@@ -12,7 +12,7 @@
 class GridWidgetTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // A window holding a grid and a second focusable control.
     struct Window {
         QWidget top;
@@ -30,7 +30,7 @@ private:
         }
     };
 
-private slots:
+  private slots:
     void initTestCase() { InstallGridFontSubstitutions(); }
 
     void typingOpensTheEditorAndEnterStoresAndMoves() {
