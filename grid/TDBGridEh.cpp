@@ -1258,6 +1258,12 @@ void TDBGridEh::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
     if (mode == DragMode::ColumnMoving && dragByRightButton_ != (button == Qt::RightButton)) return;
     if (mode != DragMode::ColumnMoving && button != Qt::LeftButton) return;
     dragMode_ = DragMode::None;
+    const int ncols = static_cast<int>(displayedColumns_.size());
+    if ((mode == DragMode::ColumnSizing || mode == DragMode::ColumnMoving) && dragCol_ >= ncols) {
+        moveTarget_ = -1; // the columns changed under the drag
+        Invalidate();
+        return;
+    }
     switch (mode) {
     case DragMode::TitlePress: {
         const bool inside = TitleRect(dragCol_).contains(p);
@@ -1277,7 +1283,7 @@ void TDBGridEh::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
         const int to = moveTarget_;
         moveTarget_ = -1;
         Invalidate();
-        if (to >= 0 && to != dragCol_)
+        if (to >= 0 && to < ncols && to != dragCol_)
             MoveColumn(displayedColumns_[static_cast<std::size_t>(dragCol_)]->Index(),
                        displayedColumns_[static_cast<std::size_t>(to)]->Index());
         break;
