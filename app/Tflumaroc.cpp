@@ -5,6 +5,7 @@
 #include "CopyGridToClipboard.h"
 #include "DeclaredFields.h"
 #include "ErrorDisplay.h"
+#include "GridErrors.h"
 #include "GridFactory.h"
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
@@ -125,6 +126,8 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
     importCommand_ = std::make_unique<ImportCommand>(*this);
     missingImagesCommand_ = std::make_unique<MissingImagesCommand>(*this);
     fdm_.Velarix.onBusy = BusyCursor::setBusy;
+    // Failures inside the grids and navigators show as every other error of the window.
+    griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
     fdm_.onErrorMessage = [](const std::string& text) {
         MessageBoxes::error(Cp1252::toQString(text));
     };
@@ -147,6 +150,7 @@ Tflumaroc::~Tflumaroc() {
     delete keyPreview_; // before the controls it looks at go
     fdm_.Velarix.onBusy = nullptr;
     fdm_.onErrorMessage = nullptr;
+    griderrors::SetHandler(nullptr);
 }
 
 void Tflumaroc::createDataSets() {

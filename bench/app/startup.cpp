@@ -24,7 +24,7 @@ long long nowNs() {
 }
 
 class FirstPaint : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && !done_) {
             done_ = true;
@@ -35,7 +35,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool done_ = false;
 };
 
@@ -62,8 +62,7 @@ double medianMs(const QString& self, const QString& mode, int runs) {
         QProcess p;
         const long long start = nowNs();
         p.start(self, {mode});
-        if (!p.waitForFinished(60000))
-            return -1;
+        if (!p.waitForFinished(60000)) return -1;
         const long long shown = p.readAllStandardOutput().trimmed().toLongLong();
         times.push_back((shown - start) / 1e6);
     }

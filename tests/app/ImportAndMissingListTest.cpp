@@ -3,11 +3,13 @@
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
 #include "ModalWatcher.h"
+#include "TDBGridEhWidget.h"
 #include "TSQLQuery.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
 #include "platform/ApplicationTitle.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -201,6 +203,48 @@ class ImportAndMissingListTest : public QObject {
         QVERIFY(w.Panel5->isVisible());
         QVERIFY(!w.GrEncontrados->isVisible());
         QVERIFY(pictures(DemoBuilder::articleCode(1)).empty());
+    }
+
+    // The popup menu acts on the focused grid: nothing without one; select all, then save
+    // writes the titles and every row; copy puts the same text on the clipboard.
+    void popupMenuCommandsOnFocusedGrid() {
+        ModalWatcher watcher;
+        Tflumaroc& w = *window_;
+        demo_->configure(fdm_->Velarix);
+        w.SpeedButton4Click();
+        QVERIFY(w.GroupBox3->isVisible());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Dir->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.Dir);
+        QVERIFY(!w.activeGrid());
+        w.ppmSaveSelection->trigger();
+        QCOMPARE(watcher.fileDialogs, 0);
+
+        QWidget* grid = w.DBGridEh2;
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(w.activeGrid());
+        w.ppmSelectAll->trigger();
+        const QString file = folder_.filePath("lista");
+        QString shownName;
+        watcher.onFileDialog = [&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+            shownName = name ? name->text() : QString();
+            if (name) name->setText(file);
+            d.selectNameFilter("Valores separados por comas (*.csv)");
+            static_cast<QDialog&>(d).accept();
+        };
+        w.ppmSaveSelection->trigger();
+        QCOMPARE(watcher.fileDialogs, 1);
+        QCOMPARE(shownName, QStringLiteral("Articulossinfoto"));
+        QFile saved(file + ".csv");
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith("\"C\xF3"
+                                 "digo\";\"Descripci\xF3n\"\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 180);
+        QCOMPARE(watcher.boxes.size(), 0);
     }
 
     void missingImagesListBeforeAndAfterImport() {

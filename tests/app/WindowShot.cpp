@@ -1,9 +1,11 @@
 // Developer aid, not a test: saves pictures of the main window in its states so that a change
 // of fonts or positions can be looked at. Usage: app_window_shot OUTPUT_DIR (under Xvfb).
+#include "DemoDatabase.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,9 +37,21 @@ int main(int argc, char* argv[]) {
     window.hideStatus();
     window.SpeedButton3->setEnabled(true);
     window.SpeedButton4->setEnabled(true);
-    window.GrEncontrados->show();
+    // A real import and missing-images list on a small demo company.
+    DemoDatabase::ensureLockDirectory();
+    DemoDatabase demo(200, 40);
+    window.Servidor->addItem(QString::fromStdString(demo.servidorRoot()));
+    window.Servidor->setCurrentIndex(window.Servidor->count() - 1);
+    window.Tusua->setText(QStringLiteral("SYSDBA"));
+    window.TClave->setText(QStringLiteral("masterkey"));
+    window.CiaExit();
+    window.Dir->setText(QString::fromStdString(demo.imagenes().string()));
+    window.LDoc->setEditText(QStringLiteral("jpg"));
+    window.SpeedButton3Click();
+    QTest::qWait(100);
     save(QStringLiteral("ventana-encontrados"));
-    window.GroupBox3->show();
+    window.SpeedButton4Click();
+    QTest::qWait(100);
     save(QStringLiteral("ventana-faltantes"));
     // Every label must show its whole text: report any whose text needs more room than it has.
     for (const QLabel* label : window.findChildren<QLabel*>()) {
