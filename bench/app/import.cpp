@@ -195,6 +195,8 @@ int main(int argc, char* argv[]) {
     std::printf("%d files of %d KB, %s: %s\n", archivos, kb, server ? "server" : "embedded",
                 demo.database().c_str());
 
+    qputenv("VELARIX_REGISTRO",
+            QFile::encodeName(QString::fromStdString(demo.registro().string())));
     Tfdm fdm;
     demo.configure(fdm.Velarix);
     Tflumaroc window(fdm);
