@@ -2,11 +2,12 @@
 // the same three statements per file (article select, picture select, insert of the picture in
 // its own transaction), side by side, median of several rounds.
 //
-//   bench_import [--archivos N] [--kb K] [--rondas R] [--servidor]
+//   bench_import [--archivos N] [--kb K] [--rondas R] [--servidor] [--escritura-sincrona]
 //
 // Builds a demo company in a temporary folder (embedded; --servidor goes through FB_SERVER,
 // 127.0.0.1) and N files of about K KB named after its articles. Between runs the inserted
-// picture rows are deleted, so every run stores every file.
+// picture rows are deleted, so every run stores every file. --escritura-sincrona turns the
+// database's forced writes on (gfix), so that every commit waits for the disk.
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
 #include "TSQLQuery.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -159,6 +161,7 @@ int main(int argc, char* argv[]) {
     int kb = 30;
     int rondas = 3;
     bool server = false;
+    bool forcedWrites = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--archivos") && i + 1 < argc)
             archivos = std::atoi(argv[++i]);
@@ -168,6 +171,8 @@ int main(int argc, char* argv[]) {
             rondas = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--servidor"))
             server = true;
+        else if (!std::strcmp(argv[i], "--escritura-sincrona"))
+            forcedWrites = true;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -179,6 +184,11 @@ int main(int argc, char* argv[]) {
     // The demo's first tenth of articles carries pictures already: use codes from the end.
     const long articulos = archivos + 100;
     DemoDatabase demo(articulos, 0, server ? DemoDatabase::Server : DemoDatabase::Embedded);
+    if (forcedWrites) {
+        const std::string cmd =
+            "gfix -write sync -user SYSDBA -password masterkey '" + demo.database() + "'";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gfix failed: %s\n", cmd.c_str());
+    }
     QTemporaryDir folder;
     QStringList files;
     QByteArray bytes(kb * 1024, '\0');
@@ -192,7 +202,8 @@ int main(int argc, char* argv[]) {
         f.write(bytes);
         files << path;
     }
-    std::printf("%d files of %d KB, %s: %s\n", archivos, kb, server ? "server" : "embedded",
+    std::printf("%d files of %d KB, %s, forced writes %s: %s\n", archivos, kb,
+                server ? "server" : "embedded", forcedWrites ? "on" : "as built",
                 demo.database().c_str());
 
     qputenv("VELARIX_REGISTRO",
