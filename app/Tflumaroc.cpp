@@ -259,6 +259,9 @@ void Tflumaroc::createControls() {
     DBGridEh2 = CreateDBGridEh2(&DFaltantes, GroupBox3);
     DBNavigator2 = CreateDBNavigator("DBNavigator2", &DFaltantes, GroupBox3);
     fillGroupBox(GroupBox3, DBGridEh2, DBNavigator2);
+    // Ctrl+C and Ctrl+Insert copy where the grid allows it (only the missing-images list).
+    for (TDBGridEhWidget* grid : {DBGridEh1, DBGridEh2})
+        InstallGridCopyKeys(grid->Grid(), [](const std::exception& e) { ErrorDisplay::show(e); });
     GroupBox3->hide();
 
     PopupMenu1 = new QMenu(this);

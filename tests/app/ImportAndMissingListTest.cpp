@@ -10,12 +10,14 @@
 #include "platform/ApplicationTitle.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -244,6 +246,15 @@ class ImportAndMissingListTest : public QObject {
         QVERIFY(bytes.startsWith("\"C\xF3"
                                  "digo\";\"Descripci\xF3n\"\r\n"));
         QCOMPARE(bytes.count("\r\n"), 180);
+        QCOMPARE(watcher.boxes.size(), 0);
+
+        // Ctrl+C in the grid copies the same selection.
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        QVERIFY(copied->text().startsWith(QStringLiteral("Código\tDescripción\r\n")));
+        QCOMPARE(copied->text().count(QStringLiteral("\r\n")), 180);
         QCOMPARE(watcher.boxes.size(), 0);
     }
 
