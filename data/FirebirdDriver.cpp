@@ -170,6 +170,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
 void FirebirdDriver::disconnect() {
     if (!att_) return;
     FirebirdAttachment& a = *att_;
+    FirebirdStatement::dropIdleStatements(a);
     CheckStatusWrapper st(a.master->getStatus());
     for (ITransaction** t : {&a.tra, &a.retained}) {
         if (*t) {
@@ -269,6 +270,9 @@ std::vector<std::string> FirebirdDriver::primaryKey(const std::string& table) {
         name = name.substr(1, name.size() - 2);
     else
         name = upper(name);
+    FirebirdAttachment& a = attachment();
+    if (const auto known = a.primaryKeys.find(name); known != a.primaryKeys.end())
+        return known->second;
     auto stmt = prepare("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS rc "
                         "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
                         "where rc.RDB$RELATION_NAME = ? and rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
@@ -278,6 +282,7 @@ std::vector<std::string> FirebirdDriver::primaryKey(const std::string& table) {
     while (stmt->next())
         keys.emplace_back(stmt->text(0));
     stmt->close();
+    a.primaryKeys[name] = keys;
     return keys;
 }
 

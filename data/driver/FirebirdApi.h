@@ -4,6 +4,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+struct FirebirdStatementState;
 
 struct FirebirdAttachment {
     Firebird::IMaster* master = nullptr;
@@ -20,6 +23,12 @@ struct FirebirdAttachment {
     Firebird::ITransaction* retained = nullptr; // kept alive by a commit retaining
     // relation -> (column -> precision) of exact-decimal columns, read once per relation.
     std::map<std::string, std::map<std::string, int>> precisions;
+    // table -> its primary-key columns, read once per table while no DDL runs.
+    std::map<std::string, std::vector<std::string>> primaryKeys;
+    // Prepared statements not in use, by their text: a text run again (the same query opened
+    // file after file, the resolver's same insert) skips the prepare and the describe. A
+    // statement handle belongs to the attachment, not to the transaction it was prepared in.
+    std::multimap<std::string, FirebirdStatementState*> idleStatements;
 };
 
 namespace fbdriver {

@@ -11,6 +11,7 @@ using namespace Firebird;
 namespace {
 constexpr unsigned kMaxSegment = 65535;
 constexpr unsigned kMaxVarchar = 32765;
+constexpr std::size_t kMaxIdleStatements = 32;
 
 enum class Kind : unsigned char { Varchar, Char, Short, Long, Int64, Date, Blob };
 
@@ -36,6 +37,7 @@ struct FirebirdStatementState {
     IMessageMetadata* outMeta = nullptr;
     IResultSet* rs = nullptr;
     unsigned type = 0;
+    std::string sql; // the text it was prepared from: its key among the idle statements
     std::vector<unsigned char> outBuf;
     std::vector<OutCol> out;
     std::vector<TColumnDesc> cols;
@@ -248,11 +250,35 @@ struct FirebirdStatementState {
     }
 };
 
-FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& sql)
-    : st_(std::make_unique<FirebirdStatementState>()) {
+FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& sql) {
+    FirebirdAttachment& a = driver.attachment();
+    const auto idle = a.idleStatements.find(sql);
+    if (idle != a.idleStatements.end()) {
+        // Prepared and described before on this attachment: only the transaction is new.
+        st_.reset(idle->second);
+        a.idleStatements.erase(idle);
+        FirebirdStatementState& s = *st_;
+        std::fill(s.cached.begin(), s.cached.end(), 0);
+        std::fill(s.cache.begin(), s.cache.end(), TValue());
+        s.onRow = s.atEnd = false;
+        try {
+            if (a.tra) {
+                s.tra = a.tra;
+            } else {
+                s.ownTra = fbdriver::startTransaction(a);
+                s.tra = s.ownTra;
+            }
+        } catch (...) {
+            s.freeAll();
+            throw;
+        }
+        return;
+    }
+    st_ = std::make_unique<FirebirdStatementState>();
     FirebirdStatementState& s = *st_;
     s.driver = &driver;
-    s.a = &driver.attachment();
+    s.a = &a;
+    s.sql = sql;
     try {
         if (s.a->tra) {
             s.tra = s.a->tra;
@@ -286,7 +312,31 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
 }
 
 FirebirdStatement::~FirebirdStatement() {
-    st_->freeAll();
+    FirebirdStatementState& s = *st_;
+    FirebirdAttachment& a = *s.a;
+    s.closeCursor();
+    try {
+        s.endOwnTransaction(false);
+    } catch (...) {
+    }
+    // Statements that change the metadata are not kept (they dropped the kept ones when run).
+    const bool ddl = s.type == isc_info_sql_stmt_ddl;
+    if (s.stmt && !ddl && a.idleStatements.size() < kMaxIdleStatements) {
+        // An idle statement keeps no row values (a picture can be megabytes).
+        std::fill(s.cache.begin(), s.cache.end(), TValue());
+        std::fill(s.cached.begin(), s.cached.end(), 0);
+        a.idleStatements.emplace(s.sql, st_.release());
+        return;
+    }
+    s.freeAll();
+}
+
+void FirebirdStatement::dropIdleStatements(FirebirdAttachment& a) noexcept {
+    for (auto& [sql, state] : a.idleStatements) {
+        state->freeAll();
+        delete state;
+    }
+    a.idleStatements.clear();
 }
 
 int FirebirdStatement::paramCount() const {
@@ -306,6 +356,12 @@ const std::vector<TColumnDesc>& FirebirdStatement::columns() const {
 std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
     FirebirdStatementState& s = *st_;
     if (!s.stmt) raiseDriverError("Statement is closed");
+    if (s.type == isc_info_sql_stmt_ddl) {
+        // Kept statements hold their tables in use: a change of a table would fail on them.
+        dropIdleStatements(*s.a);
+        s.a->primaryKeys.clear();
+        s.a->precisions.clear();
+    }
     s.closeCursor();
     // Each run takes the explicit transaction when one is active, else one of its own (the
     // previous run of this statement may have ended its own already).

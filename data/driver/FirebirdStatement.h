@@ -12,6 +12,7 @@
 #include <vector>
 
 class FirebirdDriver;
+struct FirebirdAttachment;
 struct FirebirdStatementState; // client handles and buffers, private to the driver
 
 class FirebirdStatement {
@@ -44,6 +45,9 @@ class FirebirdStatement {
     TBlob blob(int col); // read whole
 
     void close(); // closes the cursor and ends a transaction of its own
+
+    // Frees the prepared statements kept for reuse on the attachment (before it detaches).
+    static void dropIdleStatements(FirebirdAttachment& a) noexcept;
 
   private:
     std::unique_ptr<FirebirdStatementState> st_;

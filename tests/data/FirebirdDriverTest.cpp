@@ -177,6 +177,33 @@ TEST_F(FirebirdDriverTest, RowsAffectedAndTransactions) {
     EXPECT_EQ(errorOf([&] { db_.commit(); }), "Driver Error: No active transaction");
 }
 
+TEST_F(FirebirdDriverTest, ReusedStatementTextFollowsTableChanges) {
+    exec("recreate table FORMA (K INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))");
+    exec("insert into FORMA values (1, 'a')");
+    const std::string sql = "select * from FORMA where K = ?";
+    {
+        // The same text open twice at once: each has its own cursor.
+        auto a = db_.prepare(sql);
+        auto b = db_.prepare(sql);
+        a->execute({TValue(1)});
+        b->execute({TValue(2)});
+        EXPECT_TRUE(a->next());
+        EXPECT_FALSE(b->next());
+        EXPECT_EQ(a->text(1), "a");
+    }
+    EXPECT_EQ(db_.primaryKey("FORMA"), std::vector<std::string>{"K"});
+    exec("recreate table FORMA (K INTEGER NOT NULL, J INTEGER NOT NULL, V VARCHAR(10), "
+         "W INTEGER, primary key (K, J))");
+    exec("insert into FORMA values (1, 2, 'b', 7)");
+    auto st = db_.prepare(sql);
+    ASSERT_EQ(st->columns().size(), 4u);
+    st->execute({TValue(1)});
+    ASSERT_TRUE(st->next());
+    EXPECT_EQ(st->integer(3), 7);
+    st->close();
+    EXPECT_EQ(db_.primaryKey("FORMA"), (std::vector<std::string>{"K", "J"}));
+}
+
 TEST_F(FirebirdDriverTest, ErrorTextsCarryTheServersStatus) {
     const std::string syntax = errorOf([&] { db_.prepare("selec 1 from rdb$database"); });
     EXPECT_EQ(syntax, "SQL Server Error: Dynamic SQL Error\n-SQL error code = -104\n-Token unknown "
