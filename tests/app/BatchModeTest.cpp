@@ -67,6 +67,23 @@ class BatchModeTest : public QObject {
                  QStringLiteral("Archivos de tipo jpg revisados: 3. Guardadas: 1. Rechazadas: 1."));
     }
 
+    // The same run through a Firebird server: the server root carries the host prefix.
+    void importThroughServer() {
+        if (!DemoDatabase::serverAvailable()) QSKIP("no Firebird server on FB_SERVER");
+        DemoDatabase server(25, 0, DemoDatabase::Server);
+        const QString root = QString::fromStdString(server.servidorRoot());
+        QVERIFY(root.contains(QLatin1Char(':')));
+        const Run r = run({"importar", "--servidor", root, "--cia", "001", "--usuario", "SYSDBA",
+                           "--carpeta", folder_.path(), "--tipo", "jpg"});
+        QVERIFY2(r.status == 1, qPrintable(r.out + r.err));
+        QVERIFY(r.out.endsWith(
+            QStringLiteral("Archivos de tipo jpg revisados: 3. Guardadas: 1. Rechazadas: 1.\n")));
+        const Run list =
+            run({"faltantes", "--servidor", root, "--cia", "001", "--usuario", "SYSDBA"});
+        QVERIFY2(list.status == 0, qPrintable(list.err));
+        QVERIFY(list.out.contains(QStringLiteral("123\t")));
+    }
+
     void missingListPrintsAndSaves() {
         const Run r = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA"});
         QVERIFY2(r.status == 0, qPrintable(r.err));
