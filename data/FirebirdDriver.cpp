@@ -1,5 +1,6 @@
 #include "FirebirdDriver.h"
 
+#include "AsciiText.h"
 #include "driver/FirebirdApi.h"
 #include "driver/FirebirdStatement.h"
 
@@ -7,21 +8,6 @@
 #include <cstring>
 
 using namespace Firebird;
-
-namespace {
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-} // namespace
 
 namespace fbdriver {
 IMaster* master() {
@@ -269,7 +255,7 @@ std::vector<std::string> FirebirdDriver::primaryKey(const std::string& table) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
     else
-        name = upper(name);
+        name = asciiUpper(name);
     FirebirdAttachment& a = attachment();
     if (const auto known = a.primaryKeys.find(name); known != a.primaryKeys.end())
         return known->second;

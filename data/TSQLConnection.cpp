@@ -1,24 +1,10 @@
 #include "TSQLConnection.h"
 
+#include "AsciiText.h"
 #include "TSQLQuery.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-} // namespace
 
 TSQLConnection::TSQLConnection() {
     // The stored parameter list of the suite's connection. The password line is empty: the
@@ -62,11 +48,11 @@ TDriverOptions TSQLConnection::driverOptions() const {
     o.password = params_.value("Password");
     o.role = trimmed(params_.value("RoleName"));
     o.charSet = trimmed(params_.value("ServerCharSet"));
-    o.commitRetain = lower(trimmed(params_.value("CommitRetain"))) == "true";
-    const std::string wait = lower(trimmed(params_.value("WaitOnLocks")));
+    o.commitRetain = asciiLower(trimmed(params_.value("CommitRetain"))) == "true";
+    const std::string wait = asciiLower(trimmed(params_.value("WaitOnLocks")));
     o.waitOnLocks = wait.empty() || wait == "true";
     const std::string iso =
-        lower(trimmed(params_.value(params_.value("DriverName") + " TransIsolation")));
+        asciiLower(trimmed(params_.value(params_.value("DriverName") + " TransIsolation")));
     o.isolation = iso == "repeatableread" ? TTransIsolation::RepeatableRead
                   : iso == "dirtyread"    ? TTransIsolation::DirtyRead
                                           : TTransIsolation::ReadCommitted;

@@ -5,14 +5,22 @@
 
 const char* fieldTypeName(TFieldType type) {
     switch (type) {
-    case TFieldType::ftUnknown: return "Unknown";
-    case TFieldType::ftString: return "String";
-    case TFieldType::ftFixedChar: return "FixedChar";
-    case TFieldType::ftSmallint: return "SmallInt";
-    case TFieldType::ftInteger: return "Integer";
-    case TFieldType::ftDate: return "Date";
-    case TFieldType::ftBCD: return "BCD";
-    case TFieldType::ftBlob: return "Blob";
+    case TFieldType::ftUnknown:
+        return "Unknown";
+    case TFieldType::ftString:
+        return "String";
+    case TFieldType::ftFixedChar:
+        return "FixedChar";
+    case TFieldType::ftSmallint:
+        return "SmallInt";
+    case TFieldType::ftInteger:
+        return "Integer";
+    case TFieldType::ftDate:
+        return "Date";
+    case TFieldType::ftBCD:
+        return "BCD";
+    case TFieldType::ftBlob:
+        return "Blob";
     }
     return "Unknown";
 }
@@ -20,7 +28,8 @@ const char* fieldTypeName(TFieldType type) {
 namespace {
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
@@ -63,9 +72,11 @@ std::string TDecimal::toString() const {
         negative ? static_cast<std::uint64_t>(-(units + 1)) + 1 : static_cast<std::uint64_t>(units);
     std::string digits = std::to_string(magnitude);
     if (scale > 0) {
-        if (digits.size() <= static_cast<std::size_t>(scale))
-            digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+        const auto decimals = static_cast<std::size_t>(scale);
+        if (digits.size() <= decimals)
+            digits = std::string(decimals + 1 - digits.size(), '0') + digits;
+        const std::size_t point = digits.size() - decimals;
+        digits = digits.substr(0, point) + '.' + digits.substr(point);
     }
     return negative ? "-" + digits : digits;
 }
