@@ -4,6 +4,7 @@
 //   bench_driver_fetch [--articulos N] [--base LOCATION] [--rondas R]
 //
 // Without --base it builds a demo company of N articles (default 1,000,000) in a temporary folder.
+#include "BenchSupport.h"
 #include "DemoDatabase.h"
 #include "FirebirdDriver.h"
 #include "TSQLConnection.h"
@@ -27,30 +28,12 @@ namespace {
 const char* const kQuery =
     "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
 
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The reference: the client's OO API with the server-described output message, nothing else.
 long bareClientFetch(const std::string& location) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
-    IProvider* prov = master->getDispatcher();
-    IUtil* util = master->getUtilInterface();
     long rows = 0;
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_password, "masterkey");
-    IAttachment* att =
-        prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    dpb->dispose();
+    IAttachment* att = attachBare(master, st, location);
     ITransaction* tra = att->startTransaction(&st, 0, nullptr);
     IStatement* stmt = att->prepare(&st, tra, 0, kQuery, 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* meta = stmt->getOutputMetadata(&st);
@@ -68,7 +51,6 @@ long bareClientFetch(const std::string& location) {
     stmt->free(&st);
     tra->commit(&st);
     att->detach(&st);
-    prov->release();
     st.dispose();
     if (bytes == 0) rows = -rows;
     return rows;

@@ -8,6 +8,7 @@
 // Without --base it builds a demo company of N articles (default 1,000,000) in a temporary
 // folder. Each measured variant runs in a child process of its own so that its peak memory
 // (VmHWM) is its own.
+#include "BenchSupport.h"
 #include "DemoDatabase.h"
 #include "MemTable.h"
 #include "TClientDataSet.h"
@@ -38,21 +39,10 @@ namespace {
 const char* const kQuery =
     "select arti_cod, arti_des from articulo where arti_foto is null order by arti_cod";
 
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 double cpuSeconds(const std::function<void()>& f) {
     const std::clock_t c0 = std::clock();
     f();
     return static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 long vmHwmKb() {
@@ -68,14 +58,7 @@ long vmHwmKb() {
 void bareClientKeep(const std::string& location, bool keep = true) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
-    IProvider* prov = master->getDispatcher();
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_password, "masterkey");
-    IAttachment* att =
-        prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    dpb->dispose();
+    IAttachment* att = attachBare(master, st, location);
     ITransaction* tra = att->startTransaction(&st, 0, nullptr);
     IStatement* stmt = att->prepare(&st, tra, 0, kQuery, 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* meta = stmt->getOutputMetadata(&st);
@@ -100,7 +83,6 @@ void bareClientKeep(const std::string& location, bool keep = true) {
     stmt->free(&st);
     tra->commit(&st);
     att->detach(&st);
-    prov->release();
     st.dispose();
     std::printf("ROWS %zu\n", rows.size());
 }

@@ -8,6 +8,7 @@
 // 127.0.0.1) and N files of about K KB named after its articles. Between runs the inserted
 // picture rows are deleted, so every run stores every file. --escritura-sincrona turns the
 // database's forced writes on (gfix), so that every commit waits for the disk.
+#include "../BenchSupport.h"
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
 #include "TSQLQuery.h"
@@ -35,17 +36,6 @@
 using namespace Firebird;
 
 namespace {
-
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // One VARCHAR input parameter (and its null flag) in a message buffer.
 void setVarchar(IMessageMetadata* meta, ThrowStatusWrapper& st, std::vector<unsigned char>& buf,
@@ -89,14 +79,7 @@ void selectAll(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, ISta
 int bareLoop(const std::string& location, const QStringList& files) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
-    IProvider* prov = master->getDispatcher();
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_password, "masterkey");
-    IAttachment* att =
-        prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    dpb->dispose();
+    IAttachment* att = attachBare(master, st, location);
     ITransaction* prep = att->startTransaction(&st, 0, nullptr);
     IStatement* article = att->prepare(&st, prep, 0, "select * from ARTICULO where ARTI_COD = ?", 3,
                                        IStatement::PREPARE_PREFETCH_METADATA);
@@ -141,7 +124,6 @@ int bareLoop(const std::string& location, const QStringList& files) {
     pictures->free(&st);
     insert->free(&st);
     att->detach(&st);
-    prov->release();
     st.dispose();
     return stored;
 }
