@@ -50,6 +50,17 @@ void TDBGridEhExportAsXLS::CheckRow() {
             formatMessage(ExportMessages::XlsTooManyRows, "m\xE1s de " + std::to_string(MaxRows)));
 }
 
+// Record type and length, then the cell's row, column and format index.
+void TDBGridEhExportAsXLS::WriteCellHeader(std::uint16_t type, std::uint16_t length,
+                                           std::uint16_t format) {
+    TStream& s = Stream();
+    s.writeWord(type);
+    s.writeWord(length);
+    s.writeWord(static_cast<std::uint16_t>(row_));
+    s.writeWord(col_);
+    s.writeWord(format);
+}
+
 void TDBGridEhExportAsXLS::NextCell() {
     if (static_cast<std::size_t>(col_) + 1 == ExportColumns().size()) {
         ++row_;
@@ -64,26 +75,16 @@ void TDBGridEhExportAsXLS::WriteLabel(std::string_view text) {
     if (text.size() > MaxTextLength)
         throw EExportError(formatMessage(ExportMessages::XlsTextTooLong, std::to_string(row_ + 1),
                                          std::to_string(col_ + 1), std::to_string(text.size())));
-    TStream& s = Stream();
-    s.writeWord(LABEL);
-    s.writeWord(static_cast<std::uint16_t>(text.size() + 8));
-    s.writeWord(static_cast<std::uint16_t>(row_));
-    s.writeWord(col_);
-    s.writeWord(0x0000);
-    s.writeWord(static_cast<std::uint16_t>(text.size()));
-    s.write(text);
+    WriteCellHeader(LABEL, static_cast<std::uint16_t>(text.size() + 8));
+    Stream().writeWord(static_cast<std::uint16_t>(text.size()));
+    Stream().write(text);
     NextCell();
 }
 
 void TDBGridEhExportAsXLS::WriteNumber(double value) {
     CheckRow();
-    TStream& s = Stream();
-    s.writeWord(NUMBER);
-    s.writeWord(14);
-    s.writeWord(static_cast<std::uint16_t>(row_));
-    s.writeWord(col_);
-    s.writeWord(0x0000);
-    s.writeDoubleChecked(value);
+    WriteCellHeader(NUMBER, 14);
+    Stream().writeDoubleChecked(value);
     NextCell();
 }
 
@@ -95,24 +96,15 @@ void TDBGridEhExportAsXLS::WriteRk(std::int32_t value) {
         return;
     }
     CheckRow();
-    TStream& s = Stream();
-    s.writeWord(RK);
-    s.writeWord(10);
-    s.writeWord(static_cast<std::uint16_t>(row_));
-    s.writeWord(col_);
-    s.writeWord(0x0000);
-    s.writeInt32Checked(static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 2 | 2u));
+    WriteCellHeader(RK, 10);
+    Stream().writeInt32Checked(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 2 | 2u));
     NextCell();
 }
 
 void TDBGridEhExportAsXLS::WriteBlank() {
     CheckRow();
-    TStream& s = Stream();
-    s.writeWord(BLANK);
-    s.writeWord(6);
-    s.writeWord(static_cast<std::uint16_t>(row_));
-    s.writeWord(col_);
-    s.writeWord(0x0017);
+    WriteCellHeader(BLANK, 6, 0x0017);
     NextCell();
 }
 

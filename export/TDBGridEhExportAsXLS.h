@@ -30,6 +30,7 @@ class TDBGridEhExportAsXLS : public TDBGridEhExport {
 
   private:
     void CheckRow();
+    void WriteCellHeader(std::uint16_t type, std::uint16_t length, std::uint16_t format = 0x0000);
     void NextCell();
     std::uint16_t col_ = 0;
     std::int32_t row_ = 0; // kept wide: a row past the format's last is refused, not wrapped
