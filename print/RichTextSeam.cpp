@@ -34,7 +34,8 @@ TRichPlaced Place(TRichEditStrings& text, int from, const QRect& box, QPainter* 
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(8 * dpiY / 72);
     QFontMetricsF fm(font);
-    const QString rest = text.Text.mid(from);
+    QString rest = text.Text.mid(from);
+    rest.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(rest, font);
     layout.beginLayout();
     qreal y = 0;

@@ -103,3 +103,30 @@ QStringList TPageRecording::Texts() const {
         out << t.text;
     return out;
 }
+
+std::vector<TPageRecording::PlacedText> TPageRecording::PlacedTexts() const {
+    std::vector<PlacedText> out;
+    QTransform current;
+    for (const Op& op : ops_) {
+        if (op.kind == OpKind::Transform) current = transforms_[op.index];
+        if (op.kind == OpKind::Text)
+            out.push_back({current.map(texts_[op.index].position), texts_[op.index].text});
+    }
+    return out;
+}
+
+std::vector<QLineF> TPageRecording::PlacedLines() const {
+    std::vector<QLineF> out;
+    QTransform current;
+    for (const Op& op : ops_) {
+        if (op.kind == OpKind::Transform) current = transforms_[op.index];
+        if (op.kind == OpKind::Lines)
+            for (std::uint32_t i = 0; i < op.count; ++i)
+                out.push_back(current.map(lines_[op.index + i]));
+        if (op.kind == OpKind::Polyline)
+            for (std::uint32_t i = 0; i + 1 < op.count; ++i)
+                out.push_back(
+                    current.map(QLineF(points_[op.index + i], points_[op.index + i + 1])));
+    }
+    return out;
+}

@@ -30,6 +30,13 @@ class TPageRecording {
     std::size_t MemoryBytes() const;
     // The text of the page in drawing order, one string per text run (for tests and search).
     QStringList Texts() const;
+    // Text runs and straight line segments as they land on the page, in device pixels.
+    struct PlacedText {
+        QPointF position;
+        QString text;
+    };
+    std::vector<PlacedText> PlacedTexts() const;
+    std::vector<QLineF> PlacedLines() const;
 
   private:
     friend class TPageRecordEngine;
