@@ -10,6 +10,7 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "PrintWindow.h"
 #include "SaveListingDialog.h"
 #include "TDBGridEhWidget.h"
 #include "TDBNavigator.h"
@@ -128,6 +129,8 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
     fdm_.Velarix.onBusy = BusyCursor::setBusy;
     // Failures inside the grids and navigators show as every other error of the window.
     griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
+    // Print jobs render into the preview window; its failures show the same way.
+    InstallPrintWindow([](const std::exception& e) { ErrorDisplay::show(e); });
     fdm_.onErrorMessage = [](const std::string& text) {
         MessageBoxes::error(Cp1252::toQString(text));
     };

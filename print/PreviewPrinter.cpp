@@ -51,7 +51,8 @@ void PrintStoredPages(const TPrinterPreview& store, QPrinter& printer, int from,
     QPainter painter;
     if (!painter.begin(&printer)) {
         printer.setFullPage(wasFullPage);
-        throw EPrintError(gridtext::FromQString(PreviewTexts::CannotPrint.arg(printer.printerName())));
+        throw EPrintError(
+            gridtext::FromQString(PreviewTexts::CannotPrint.arg(printer.printerName())));
     }
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
     for (int n = from; n <= to; ++n) {

@@ -172,8 +172,8 @@ void TPreviewBox::LayoutPage() {
     // Showing or hiding a scroll bar changes the client area: lay out again until it settles.
     for (int pass = 0; pass < 3; ++pass) {
         const QSize before = viewport()->size();
-        const TPreviewViewport view{before, width(),
-                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)};
+        const TPreviewViewport view{
+            before, width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)};
         layout_ = ::LayoutPage(viewMode_, view, Metrics());
         zoomPercent_ = layout_.zoomPercent;
         UpdateScrollBars();

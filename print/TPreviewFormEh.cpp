@@ -26,8 +26,8 @@ namespace {
 constexpr int RepeatDelay = 400; // ms before a held page button repeats
 constexpr int RepeatRate = 100;  // ms between repeats
 
-QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption,
-                       const QString& hint, TPreviewIcon icon) {
+QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint,
+                       TPreviewIcon icon) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
@@ -55,9 +55,8 @@ TPreviewFormEh::TPreviewFormEh(QWidget* parent) : QWidget(parent, Qt::Window) {
                          TPreviewIcon::Print);
     tbtSavePdf = AddButton(tbrMain, "tbtSavePdf", PreviewTexts::SavePdf, PreviewTexts::SavePdfHint,
                            TPreviewIcon::SavePdf);
-    tbtPrinterSetupDialog =
-        AddButton(tbrMain, "tbtPrinterSetupDialog", PreviewTexts::PrinterSetup,
-                  PreviewTexts::PrinterSetup, TPreviewIcon::PrinterSetup);
+    tbtPrinterSetupDialog = AddButton(tbrMain, "tbtPrinterSetupDialog", PreviewTexts::PrinterSetup,
+                                      PreviewTexts::PrinterSetup, TPreviewIcon::PrinterSetup);
     tbtScale = AddButton(tbrMain, "tbtScale", PreviewTexts::Scale, PreviewTexts::Scale,
                          TPreviewIcon::Scale);
     tbtPrevPage = AddButton(tbrMain, "tbtPrevPage", PreviewTexts::PrevPage,
@@ -70,8 +69,8 @@ TPreviewFormEh::TPreviewFormEh(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     pmnScale = new QMenu(this);
     pmnScale->setObjectName(QStringLiteral("pmnScale"));
-    static const std::array<const char*, 10> itemNames{"mni500", "mni200", "mni150", "mni100",
-                                                       "mni75",  "mni50",  "mni25",  "mni10",
+    static const std::array<const char*, 10> itemNames{"mni500",   "mni200", "mni150", "mni100",
+                                                       "mni75",    "mni50",  "mni25",  "mni10",
                                                        "mniWidth", "mniFull"};
     for (int mode = 0; mode < ViewModeCount; ++mode) {
         QAction* item = pmnScale->addAction(ViewModeCaption(mode));
@@ -157,8 +156,8 @@ void TPreviewFormEh::ApplyToolbarLook(TToolbarLook look) {
     const Qt::ToolButtonStyle style = look == TToolbarLook::Captions ? Qt::ToolButtonTextOnly
                                       : look == TToolbarLook::Icons  ? Qt::ToolButtonIconOnly
                                                                      : Qt::ToolButtonTextUnderIcon;
-    const QList<QToolButton*> buttons = tbrMain->findChildren<QToolButton*>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const QList<QToolButton*> buttons =
+        tbrMain->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
     // Buttons share one width: the widest caption, at least 66 pixels, as captioned buttons of
     // a toolbar do; icons alone make them 39 x 38.
     int width = 66;
@@ -203,8 +202,7 @@ void TPreviewFormEh::PreviewEh1PrinterPreviewChanged() {
     tbClose->setEnabled(!running);
     tbtPrint->setEnabled(!running && !box.InstalledPrinters().isEmpty());
     tbtSavePdf->setEnabled(!running && box.Printer().PageCount() > 0);
-    tbtPrinterSetupDialog->setEnabled(!running &&
-                                      (box.SetupAction || box.OnPrinterSetupChanged) &&
+    tbtPrinterSetupDialog->setEnabled(!running && (box.SetupAction || box.OnPrinterSetupChanged) &&
                                       box.PrintComponent);
     tbtPrevPage->setEnabled(box.PageIndex() > 1);
     tbtNextPage->setEnabled(box.PageIndex() < box.PageCount());

@@ -101,10 +101,10 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(QWidget* parent)
     bCancel->setGeometry(279, 151, 80, 26);
     bCancel->setAutoDefault(false);
 
-    QWidget* order[] = {seUpMargin,         seLowMargin,   seLeftMargin, seRightMargin,
-                        cbFitWidthToPage,   rbScaleAll,    rbColumnWidths,
-                        cbOptimalColWidths, cbAutoStretch, cbColored,    ePrintFont,
-                        bPrintFont,         bPrinterSetupDialog, bOk,    bCancel};
+    QWidget* order[] = {seUpMargin,          seLowMargin, seLeftMargin,   seRightMargin,
+                        cbFitWidthToPage,    rbScaleAll,  rbColumnWidths, cbOptimalColWidths,
+                        cbAutoStretch,       cbColored,   ePrintFont,     bPrintFont,
+                        bPrinterSetupDialog, bOk,         bCancel};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -205,14 +205,13 @@ void TfPrnDBGridEhSetupDialog::seMarginExit(QLineEdit* field) {
 
 void TfPrnDBGridEhSetupDialog::bPrintFontClick() {
     bool ok = false;
-    const QFont chosen =
-        QFontDialog::getFont(&ok, QFont(ePrintFont->text()), this, QString(),
+    const QFont chosen = QFontDialog::getFont(&ok, QFont(ePrintFont->text()), this, QString(),
 #ifndef Q_OS_WIN
-                             QFontDialog::DontUseNativeDialog
+                                              QFontDialog::DontUseNativeDialog
 #else
-                             QFontDialog::FontDialogOptions()
+                                              QFontDialog::FontDialogOptions()
 #endif
-        );
+    );
     if (ok) ePrintFont->setText(chosen.family());
 }
 

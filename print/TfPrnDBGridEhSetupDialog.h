@@ -42,7 +42,7 @@ class TfPrnDBGridEhSetupDialog : public QDialog {
     QLineEdit* seRightMargin = nullptr;
     QCheckBox* cbFitWidthToPage = nullptr;
     QGroupBox* rgFitingType = nullptr;
-    QRadioButton* rbScaleAll = nullptr;    // item 0
+    QRadioButton* rbScaleAll = nullptr;     // item 0
     QRadioButton* rbColumnWidths = nullptr; // item 1
     QCheckBox* cbOptimalColWidths = nullptr;
     QCheckBox* cbAutoStretch = nullptr;

@@ -15,5 +15,9 @@ if ! ss -ltn 2>/dev/null | grep -q '127.0.0.1:3050 '; then
   trap '"$ROOT/scripts/fbserver.sh" stop' EXIT
 fi
 export FB_SERVER=127.0.0.1
+# ---- Print queue (CUPS) for the print window tests; stopped when this script ends, only if
+# ---- started here.
+"$ROOT/scripts/cups.sh" start $$
+# ----
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j2 --timeout 600
