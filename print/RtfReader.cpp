@@ -223,6 +223,10 @@ class RtfParser {
 
     void ControlWord(const std::string& w, bool hasParam, int param) {
         GroupState& s = State();
+        if (w == "bin") { // raw bytes that may hold braces: never parsed
+            pos_ = std::min(in_.size(), pos_ + std::max(0, param));
+            return;
+        }
         if (SkippedDestinations().count(w)) {
             Flush();
             s.dest = Destination::Skip;
@@ -284,7 +288,7 @@ class RtfParser {
             s.chr.font = param;
         } else if (w == "fs") {
             Flush();
-            s.chr.halfPoints = hasParam && param > 0 ? param : 24;
+            s.chr.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 24;
         } else if (w == "b") {
             Flush();
             s.chr.bold = on;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -150,6 +151,57 @@ TEST(RichTextBox, DrawsTheCentredTitleInsideTheBox) {
     EXPECT_NEAR((ink.left + ink.right) / 2.0, rect.center().x(), 6);
     EXPECT_GT(ink.right - ink.left, 250);
     EXPECT_LT(ink.right - ink.left, 600);
+}
+
+// The page store records pages at 600 dpi under a mapping and replays them smaller: the text
+// must keep its size through both, not be scaled twice.
+TEST(RichTextBox, KeepsItsSizeUnderAPageMappingAndThroughARecordedPage) {
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(StoredRichTexts::BeforeGridText, doc));
+    auto blank = [] {
+        QImage img(494, 704, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        return img;
+    };
+    const QRect box600(472, 472, 3992, 6000);
+
+    QImage direct = blank(); // the page drawn at 60 dpi
+    {
+        RichTextBox box(doc, 60, 60);
+        QPainter p(&direct);
+        box.Place(0, QRect(47, 47, 399, 600), &p);
+    }
+    QImage mapped = blank(); // 600-dpi page pixels mapped onto the 60-dpi image
+    {
+        RichTextBox box(doc, 600, 600);
+        QPainter p(&mapped);
+        p.setWindow(0, 0, 4940, 7040);
+        p.setViewport(0, 0, 494, 704);
+        box.Place(0, box600, &p);
+    }
+    QImage replayed = blank(); // recorded in a picture, replayed at 60 dpi
+    {
+        QPicture page;
+        {
+            RichTextBox box(doc, 600, 600);
+            QPainter p(&page);
+            p.scale(page.logicalDpiX() / 600.0, page.logicalDpiY() / 600.0);
+            box.Place(0, box600, &p);
+        }
+        QPainter p(&replayed);
+        p.scale(60.0 / replayed.logicalDpiX(), 60.0 / replayed.logicalDpiY());
+        p.drawPicture(0, 0, page);
+    }
+    const Ink a = InkIn(direct);
+    ASSERT_GE(a.top, 47);
+    for (const QImage* img : {&mapped, &replayed}) {
+        const Ink b = InkIn(*img);
+        ASSERT_GE(b.top, 0);
+        EXPECT_NEAR(b.top, a.top, 3);
+        EXPECT_NEAR(b.bottom, a.bottom, 3);
+        EXPECT_NEAR(b.left, a.left, 6);
+        EXPECT_NEAR(b.right, a.right, 6);
+    }
 }
 
 TEST(RichTextBox, ACutParagraphDrawsOnlyThePlacedLines) {

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"{\\rtf1 one\\par\\par two}", "one\n\ntwo"},
         // Line ends in the file are not text; a backslash before one is a paragraph end.
         TextCase{"{\\rtf1 a\r\nb\\\r\nc}", "ab\nc"},
+        // Binary data is skipped by its count, braces in it included.
+        TextCase{"{\\rtf1 a{\\pict\\bin3 }{x}b}", "ab"},
         TextCase{"{\\rtf1 a\\tab b\\emdash c\\~d}", "a\tb—c\u00a0d"},
         // A font of another character set decodes its bytes in that code page.
         TextCase{"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial "
