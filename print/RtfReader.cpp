@@ -119,7 +119,7 @@ int CodePageOfCharset(int charset) {
 
 class RtfParser {
   public:
-    RtfParser(const QByteArray& rtf, QTextDocument& doc) : in_(rtf), doc_(doc), cursor_(&doc) {}
+    RtfParser(const QByteArray& rtf, QTextDocument& doc) : in_(rtf), cursor_(&doc) {}
 
     void Run() {
         stack_.push_back(GroupState{});
@@ -449,7 +449,6 @@ class RtfParser {
     }
 
     const QByteArray& in_;
-    QTextDocument& doc_;
     QTextCursor cursor_;
     qsizetype pos_ = 0;
     std::vector<GroupState> stack_;

@@ -3,6 +3,7 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QFont>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -10,6 +11,8 @@
 
 TRichEditStrings::TRichEditStrings() : doc_(std::make_unique<QTextDocument>()) {
     doc_->setUndoRedoEnabled(false);
+    // Text set or loaded without formatting prints in the font of the program's windows.
+    doc_->setDefaultFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
 int TRichEditStrings::Count() const {

@@ -126,6 +126,15 @@ TEST(RichEditStrings, SaveLoadAndAssignKeepFormatting) {
     EXPECT_EQ(assigned.Strings(0), "Impreso: %[Today]");
 }
 
+TEST(RichEditStrings, PlainTextTakesTheWindowsFontAndKeepsItThroughRtf) {
+    TRichEditStrings plain, copy;
+    Load(plain, "Art\xed"
+                "culos");
+    copy.Assign(plain);
+    EXPECT_EQ(Runs(copy.Document().firstBlock()),
+              (std::vector<TextRun>{{QString::fromUtf8("Artículos"), "MS Sans Serif", 8, false}}));
+}
+
 TEST(RichEditStrings, ReplaceAllTakesTheFormatOfTheKeyAndTheSavedTextRestores) {
     TRichEditStrings after;
     Load(after, StoredRichTexts::AfterGridText);
