@@ -2,7 +2,6 @@
 // (nothing for an inactive grid, the grid back on its record and the rich texts back with their
 // keys after completion, cancellation and failure).
 #include "PrintFixture.h"
-#include "RichTextSeam.h"
 #include "TGridPrintJob.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@ TEST(PrintComponent, DefaultsAndThisSystemsValues) {
     EXPECT_EQ(fresh.PageHeader.LineType, pcltNon);
     EXPECT_TRUE(fresh.Title.isEmpty());
     EXPECT_TRUE(fresh.PrintFontName.isEmpty());
-    EXPECT_TRUE(richtext::IsEmpty(fresh.BeforeGridText()));
+    EXPECT_TRUE(fresh.BeforeGridText().IsEmpty());
     EXPECT_FALSE(fresh.HasSubstitutes());
 
     TPrintDBGridEh c;
@@ -30,8 +29,8 @@ TEST(PrintComponent, DefaultsAndThisSystemsValues) {
     EXPECT_TRUE(c.PageFooter.CenterText.isEmpty());
     EXPECT_EQ(c.PrintFontName, QStringLiteral("Arial"));
     EXPECT_EQ(c.Title, QStringList{QStringLiteral("Title")});
-    EXPECT_FALSE(richtext::IsEmpty(c.BeforeGridText()));
-    EXPECT_FALSE(richtext::IsEmpty(c.AfterGridText()));
+    EXPECT_FALSE(c.BeforeGridText().IsEmpty());
+    EXPECT_FALSE(c.AfterGridText().IsEmpty());
 }
 
 TEST(PrintComponent, UnitsConvertTheMarginsExceptWhileLoading) {
@@ -93,7 +92,7 @@ TEST(PrintComponent, RichTextsKeepTheirKeysAndTheGridItsRecordAfterAJob) {
     EXPECT_GT(f.store.PageCount(), 1);
     EXPECT_EQ(f.ds.recNo(), 57);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
     // Only the printed page shows the date.
     const QString last = f.RecordedText(f.store.PageCount());
     EXPECT_FALSE(last.contains(QStringLiteral("%[Today]")));
@@ -118,7 +117,7 @@ TEST(PrintComponent, CancelledJobKeepsItsPagesAndPutsTheGridBack) {
     EXPECT_LT(f.store.PageCount(), 10); // stopped well before the 2000 rows' pages
     EXPECT_EQ(f.ds.recNo(), 321);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
 }
 
 TEST(PrintComponent, FailureWhileRenderingStillEndsTheJobAndReachesTheCaller) {
@@ -136,7 +135,7 @@ TEST(PrintComponent, FailureWhileRenderingStillEndsTheJobAndReachesTheCaller) {
     EXPECT_FALSE(f.store.JobRunning());
     EXPECT_EQ(f.ds.recNo(), 12);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
 }
 
 TEST(PrintComponent, RunPreviewRendersIntoTheInstalledStoreAndHandsOverTheSetupAction) {

@@ -2,7 +2,6 @@
 // recorded lines and text positions for the geometry.
 #include "PrintFixture.h"
 #include "PrintMacros.h"
-#include "RichTextSeam.h"
 #include "TGridPrintJob.h"
 #include "TPageRecording.h"
 
@@ -254,7 +253,7 @@ TEST(PrintedPages, BeforeTextLongerThanAPageContinuesAndTheGridFollowsIt) {
     for (int i = 1; i <= 100; ++i)
         longText += QStringLiteral("Linea%1 de un texto largo\n").arg(i);
     TRichEditStrings t;
-    richtext::LoadRtf(t, longText.toUtf8());
+    t.SetText(longText);
     f.print.SetBeforeGridText(t);
     f.Run();
     const QStringList pages = f.PdfPages();
@@ -283,7 +282,7 @@ TEST(PrintedPages, AfterTextContinuesOrIsLeftOutWhenNoLineFits) {
     for (int rows = 40; rows <= 75 && !(sawSplit && sawLeftOut); ++rows) {
         PrintFixture f(NumberedRows(rows));
         TRichEditStrings t;
-        richtext::LoadRtf(t, QByteArray("Impreso: %[Today]\nSegunda linea\nTercera linea"));
+        t.SetText(QStringLiteral("Impreso: %[Today]\nSegunda linea\nTercera linea"));
         f.print.SetAfterGridText(t);
         f.Run();
         const QStringList pages = f.PdfPages();
