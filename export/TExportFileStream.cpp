@@ -128,7 +128,10 @@ void TExportFileStream::commit() {
         return;
     }
     // The new file keeps the permissions of the one it replaces.
-    if (hadPrevious_) file_.setPermissions(QFile::permissions(target_));
+    if (hadPrevious_)
+        file_.setPermissions(
+            QFile::permissions(target_) &
+            ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
     file_.close();
     if (file_.error() != QFileDevice::NoError) fail(file_.errorString());
     std::error_code ec;

@@ -39,7 +39,7 @@ std::optional<RegistryValue> readPlatform(RegistryView view, const QString& name
         // The value may grow between the two calls: ask again with the size it reports.
         std::vector<wchar_t> buffer;
         do {
-            buffer.assign(size / sizeof(wchar_t) + 1, L'\0');
+            buffer.assign(size / sizeof(wchar_t) + 2, L'\0'); // room for a closing zero
             size = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
             rc = RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
                                   reinterpret_cast<LPBYTE>(buffer.data()), &size);
