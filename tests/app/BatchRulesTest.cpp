@@ -11,6 +11,7 @@
 namespace {
 
 struct CommandLineCase {
+    const char* name;
     std::vector<std::string> args; // after the program name
     bool batch;
 };
@@ -29,17 +30,21 @@ TEST_P(BatchRequested, CommandWordOrOwnOptionMakesABatchRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchRequested,
-    ::testing::Values(
-        CommandLineCase{{}, false},
-        // Qt's own options belong to the window.
-        CommandLineCase{{"-style", "fusion"}, false}, CommandLineCase{{"--style=fusion"}, false},
-        CommandLineCase{{"-platform", "offscreen"}, false}, CommandLineCase{{"-reverse"}, false},
-        CommandLineCase{{"importar", "--cia", "001"}, true}, CommandLineCase{{"faltantes"}, true},
-        CommandLineCase{{"borrar"}, true}, // reported as unknown
-        CommandLineCase{{"--help"}, true}, CommandLineCase{{"-h"}, true},
-        CommandLineCase{{"ayuda"}, true},
-        // The command forgotten: told so, not a window in a scheduler.
-        CommandLineCase{{"--cia", "001"}, true}));
+    ::testing::Values(CommandLineCase{"NoArguments", {}, false},
+                      // Qt's own options belong to the window.
+                      CommandLineCase{"QtStyle", {"-style", "fusion"}, false},
+                      CommandLineCase{"QtStyleDoubleDash", {"--style=fusion"}, false},
+                      CommandLineCase{"QtPlatform", {"-platform", "offscreen"}, false},
+                      CommandLineCase{"QtReverse", {"-reverse"}, false},
+                      CommandLineCase{"Importar", {"importar", "--cia", "001"}, true},
+                      CommandLineCase{"Faltantes", {"faltantes"}, true},
+                      CommandLineCase{"UnknownWord", {"borrar"}, true}, // reported as unknown
+                      CommandLineCase{"Help", {"--help"}, true},
+                      CommandLineCase{"ShortHelp", {"-h"}, true},
+                      CommandLineCase{"Ayuda", {"ayuda"}, true},
+                      // The command forgotten: told so, not a window in a scheduler.
+                      CommandLineCase{"OwnOptionFirst", {"--cia", "001"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchListing, CellEscapingKeepsOneLineAndLosesNothing) {
     const struct {
