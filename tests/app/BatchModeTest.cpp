@@ -169,16 +169,6 @@ class BatchModeTest : public QObject {
                                        "on device\n"));
     }
 
-    // Saving to a full disk names the system's reason; there was no previous file to keep.
-    void saveToFullDiskGivesTheReason() {
-        const QString full = folder_.filePath("lleno.txt"); // a link to a full device
-        QVERIFY(QFile::exists(full) || QFile::link("/dev/full", full));
-        const Run r = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA", "--guardar", full});
-        QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains("No space left on device"), qPrintable(r.err));
-        QVERIFY2(!r.err.contains("anterior"), qPrintable(r.err));
-    }
-
     // One line per article whatever its description holds; the escaping loses nothing.
     void descriptionsKeepOneLinePerArticle() {
         const std::string code = DemoBuilder::articleCode(1);

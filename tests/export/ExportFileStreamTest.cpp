@@ -1,7 +1,8 @@
 // Where a save's bytes go when the folder or the disk does not cooperate: a folder that only
-// lets the file itself be written, a full disk, a write cut by a size limit, a temporary file
-// left by a save that was killed. The cases that need another user or a size limit run in a
-// child process (gtest's death-test fork), so the test process keeps its own rights.
+// lets the file itself be written, a target that is no regular file, a write cut short (a file
+// size limit stands in for a full disk: both fail the write with the system's reason), a
+// temporary file left by a save that was killed. The cases that need another user or a size limit
+// run in a child process (gtest's death-test fork), so the test process keeps its own rights.
 #include "AnsiText.h"
 #include "EExportError.h"
 #include "TExportFileStream.h"
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -71,8 +74,8 @@ std::string save(const QString& path, const std::string& bytes) {
 TEST(ExportFileStreamDeathTest, FolderNotWritableWritesTheFileInPlace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
-                                                      QFileDevice::ExeOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther));
     const QString folder = dir.filePath("compartida");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + "/faltantes.txt";
@@ -85,6 +88,17 @@ TEST(ExportFileStreamDeathTest, FolderNotWritableWritesTheFileInPlace) {
     EXPECT_EXIT(saveAsOtherUser(path), ::testing::ExitedWithCode(0), "^ok\n");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
+    // A failure half-way through says the file was being written in place, with the system's
+    // reason (a size limit stands in for a full disk).
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+            saveOverLimit(path);
+        },
+        ::testing::ExitedWithCode(0),
+        "faltantes\\.txt\"\\. File too large\\. El archivo se estaba escribiendo en su lugar y "
+        "ha quedado incompleto\n");
+
     // Neither beside nor in place: the file cannot be created, with the system's reason.
     const QString fresh = folder + "/nuevo.txt";
     EXPECT_EXIT(saveAsOtherUser(fresh), ::testing::ExitedWithCode(1),
@@ -92,16 +106,25 @@ TEST(ExportFileStreamDeathTest, FolderNotWritableWritesTheFileInPlace) {
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
-// A device that is full: written in place (a device is never replaced by a file) and the
-// failure carries the system's reason and says the file was being written in place.
-TEST(ExportFileStream, FullDiskGivesTheSystemsReason) {
-    const std::string result = save("/dev/full", std::string(600 * 1024, 'x'));
-    EXPECT_NE(result.find("No se pudo terminar de escribir el archivo \"/dev/full\". "
-                          "No space left on device. El archivo se estaba escribiendo en su "
-                          "lugar y ha quedado incompleto"),
-              std::string::npos)
-        << result;
-    EXPECT_EQ(result.find("anterior"), std::string::npos) << result;
+// A target that is no regular file (here a pipe, as a device would be) is written in place: a
+// file put in its stead would break whatever reads it.
+TEST(ExportFileStream, NonRegularTargetIsWrittenInPlace) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("tuberia");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile in(pipe);
+        if (in.open(QIODevice::ReadOnly)) received = in.readAll();
+    });
+    const std::string bytes(600 * 1024, 'p'); // more than the pipe holds at once
+    EXPECT_EQ(save(pipe, bytes), "ok");
+    reader.join();
+    EXPECT_EQ(received.size(), qsizetype(bytes.size()));
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"tuberia"});
 }
 
 // A write that fails beside the target keeps the previous file and says so, only when there
