@@ -1,7 +1,8 @@
 #include "TGridPrintJob.h"
 
 #include "PageColontitlePrinter.h"
-#include "RichTextSeam.h"
+#include "PrintRichText.h"
+#include "RichTextBox.h"
 #include "TPrintDBGridEh.h"
 #include "TVirtualPrinter.h"
 
@@ -505,30 +506,15 @@ void TGridPrintJob::PrintWholeGrid() {
 }
 
 void TGridPrintJob::PrintRichText(TRichEditStrings& text) {
-    if (richtext::IsEmpty(text)) return;
+    if (text.IsEmpty()) return;
     const QRect& area = fig_.pageArea;
-    const int areaBottom = area.top() + area.height();
-    QPainter* painter = counting_ ? nullptr : painter_;
-    QRect box(QPoint(area.left(), fig_.gridTop + curY_), QPoint(area.right(), areaBottom - 1));
-    int from = 0;
-    for (;;) {
-        const TRichPlaced placed =
-            richtext::Place(text, from, box, counting_ ? nullptr : painter_, resX_, resY_);
-        if (placed.next == from) return; // not a single line fits the room left
-        curY_ = box.top() - fig_.gridTop + placed.usedHeight;
-        if (richtext::AtEnd(text, placed.next)) return;
-        // A line taller than the whole grid area could never be placed: the text ends there
-        // instead of opening pages without end.
-        const QRect full(QPoint(area.left(), fig_.gridTop), QPoint(area.right(), areaBottom - 1));
-        if (richtext::Place(text, placed.next, full, nullptr, resX_, resY_).next == placed.next)
-            return;
+    const QRect gridArea(area.left(), fig_.gridTop, area.width(),
+                         area.top() + area.height() - fig_.gridTop);
+    RichTextBox box(text.Document(), resX_, resY_);
+    curY_ = ::PrintRichText(box, gridArea, curY_, counting_ ? nullptr : painter_, [this] {
         NewPage();
-        painter = counting_ ? nullptr : painter_;
-        curY_ = 0;
-        from = placed.next;
-        box = full;
-    }
-    (void)painter;
+        return counting_ ? nullptr : painter_;
+    });
 }
 
 // ---------------------------------------------------------------- rows and bands

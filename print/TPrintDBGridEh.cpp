@@ -1,5 +1,6 @@
 #include "TPrintDBGridEh.h"
 
+#include "StoredRichTexts.h"
 #include "TGridPrintJob.h"
 #include "TPrinterPreview.h"
 
@@ -15,11 +16,11 @@ TPrintDBGridEh::TPrintDBGridEh()
 TPrintDBGridEh::~TPrintDBGridEh() = default;
 
 void TPrintDBGridEh::SetAfterGridText(const TRichEditStrings& text) {
-    richtext::LoadRtf(*afterGridText_, richtext::SaveRtf(text));
+    afterGridText_->Assign(text);
 }
 
 void TPrintDBGridEh::SetBeforeGridText(const TRichEditStrings& text) {
-    richtext::LoadRtf(*beforeGridText_, richtext::SaveRtf(text));
+    beforeGridText_->Assign(text);
 }
 
 void TPrintDBGridEh::SetUnits(TMeasureUnits units) {
@@ -72,16 +73,12 @@ void TPrintDBGridEh::RenderTo(TVirtualPrinter& printer) {
     try {
         if (OnBeforePrint) OnBeforePrint();
         if (substitutes_) {
-            if (!richtext::IsEmpty(*beforeGridText_))
-                beforeSaved = richtext::SaveRtf(*beforeGridText_);
-            if (!richtext::IsEmpty(*afterGridText_))
-                afterSaved = richtext::SaveRtf(*afterGridText_);
+            if (!beforeGridText_->IsEmpty()) beforeSaved = beforeGridText_->ToRtf();
+            if (!afterGridText_->IsEmpty()) afterSaved = afterGridText_->ToRtf();
             textsCopied = true;
             for (qsizetype i = 0; i < substitutes_->names.size(); ++i) {
-                richtext::ReplaceAll(*beforeGridText_, substitutes_->names[i],
-                                     substitutes_->values[i]);
-                richtext::ReplaceAll(*afterGridText_, substitutes_->names[i],
-                                     substitutes_->values[i]);
+                beforeGridText_->ReplaceAll(substitutes_->names[i], substitutes_->values[i]);
+                afterGridText_->ReplaceAll(substitutes_->names[i], substitutes_->values[i]);
             }
         }
         ds.disableControls();
@@ -102,8 +99,8 @@ void TPrintDBGridEh::RenderTo(TVirtualPrinter& printer) {
         if (!failure) failure = std::current_exception();
     }
     if (textsCopied) {
-        if (!beforeSaved.isEmpty()) richtext::LoadRtf(*beforeGridText_, beforeSaved);
-        if (!afterSaved.isEmpty()) richtext::LoadRtf(*afterGridText_, afterSaved);
+        if (!beforeSaved.isEmpty()) beforeGridText_->LoadFromRtf(beforeSaved);
+        if (!afterSaved.isEmpty()) afterGridText_->LoadFromRtf(afterSaved);
     }
     grid->RestoreViewPosition();
     if (controlsDisabled) ds.enableControls();
@@ -142,6 +139,6 @@ void ConfigurePrintDBGridEh1(TPrintDBGridEh& c) {
     c.Loading = true;
     c.SetUnits(TMeasureUnits::MM);
     c.Loading = false;
-    richtext::LoadRtf(c.BeforeGridText(), StoredBeforeGridText());
-    richtext::LoadRtf(c.AfterGridText(), StoredAfterGridText());
+    c.BeforeGridText().LoadFromRtf(StoredRichTexts::BeforeGridText);
+    c.AfterGridText().LoadFromRtf(StoredRichTexts::AfterGridText);
 }

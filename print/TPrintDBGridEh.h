@@ -2,10 +2,10 @@
 // The print component: every setting of the printed listing of a grid, and the print job that
 // renders the grid's rows page by page into a page sink (RenderTo) or into the preview's page
 // store (RunPreview).
-#include "RichTextSeam.h"
 #include "TEnumSet.h"
 #include "TPageColontitle.h"
 #include "TPageParams.h"
+#include "TRichEditStrings.h"
 
 #include <QString>
 #include <QStringList>

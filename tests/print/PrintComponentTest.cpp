@@ -2,8 +2,17 @@
 // (nothing for an inactive grid, the grid back on its record and the rich texts back with their
 // keys after completion, cancellation and failure).
 #include "PrintFixture.h"
-#include "RichTextSeam.h"
+#include "PrintListingCommand.h"
+#include "PrintMacros.h"
+#include "PrintMessages.h"
 #include "TGridPrintJob.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +25,7 @@ TEST(PrintComponent, DefaultsAndThisSystemsValues) {
     EXPECT_EQ(fresh.PageHeader.LineType, pcltNon);
     EXPECT_TRUE(fresh.Title.isEmpty());
     EXPECT_TRUE(fresh.PrintFontName.isEmpty());
-    EXPECT_TRUE(richtext::IsEmpty(fresh.BeforeGridText()));
+    EXPECT_TRUE(fresh.BeforeGridText().IsEmpty());
     EXPECT_FALSE(fresh.HasSubstitutes());
 
     TPrintDBGridEh c;
@@ -30,8 +39,8 @@ TEST(PrintComponent, DefaultsAndThisSystemsValues) {
     EXPECT_TRUE(c.PageFooter.CenterText.isEmpty());
     EXPECT_EQ(c.PrintFontName, QStringLiteral("Arial"));
     EXPECT_EQ(c.Title, QStringList{QStringLiteral("Title")});
-    EXPECT_FALSE(richtext::IsEmpty(c.BeforeGridText()));
-    EXPECT_FALSE(richtext::IsEmpty(c.AfterGridText()));
+    EXPECT_FALSE(c.BeforeGridText().IsEmpty());
+    EXPECT_FALSE(c.AfterGridText().IsEmpty());
 }
 
 TEST(PrintComponent, UnitsConvertTheMarginsExceptWhileLoading) {
@@ -93,7 +102,7 @@ TEST(PrintComponent, RichTextsKeepTheirKeysAndTheGridItsRecordAfterAJob) {
     EXPECT_GT(f.store.PageCount(), 1);
     EXPECT_EQ(f.ds.recNo(), 57);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
     // Only the printed page shows the date.
     const QString last = f.RecordedText(f.store.PageCount());
     EXPECT_FALSE(last.contains(QStringLiteral("%[Today]")));
@@ -118,7 +127,7 @@ TEST(PrintComponent, CancelledJobKeepsItsPagesAndPutsTheGridBack) {
     EXPECT_LT(f.store.PageCount(), 10); // stopped well before the 2000 rows' pages
     EXPECT_EQ(f.ds.recNo(), 321);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
 }
 
 TEST(PrintComponent, FailureWhileRenderingStillEndsTheJobAndReachesTheCaller) {
@@ -136,7 +145,7 @@ TEST(PrintComponent, FailureWhileRenderingStillEndsTheJobAndReachesTheCaller) {
     EXPECT_FALSE(f.store.JobRunning());
     EXPECT_EQ(f.ds.recNo(), 12);
     EXPECT_FALSE(f.ds.controlsDisabled());
-    EXPECT_TRUE(richtext::SaveRtf(f.print.AfterGridText()).contains("%[Today]"));
+    EXPECT_TRUE(f.print.AfterGridText().ToRtf().contains("%[Today]"));
 }
 
 TEST(PrintComponent, RunPreviewRendersIntoTheInstalledStoreAndHandsOverTheSetupAction) {
@@ -161,4 +170,46 @@ TEST(PrintComponent, RunPreviewRendersIntoTheInstalledStoreAndHandsOverTheSetupA
     EXPECT_TRUE(f.RecordedText(1).contains(QStringLiteral("Otro titulo")));
     TPrintDBGridEh::EditSettingsHandler = nullptr;
     SetPreviewStoreProvider(nullptr);
+}
+
+TEST(PrintComponent, PrintCommandNeedsAFocusedGridAndDatesTheTexts) {
+    PrintFixture f(NumberedRows(4));
+    SetPreviewStoreProvider([&]() -> TPrinterPreview& { return f.store; });
+    PrintPreviewCommand(f.print, nullptr);
+    EXPECT_EQ(f.store.PageCount(), 0);
+    PrintPreviewCommand(f.print, &f.grid());
+    SetPreviewStoreProvider(nullptr);
+    ASSERT_EQ(f.store.PageCount(), 1);
+    EXPECT_EQ(f.print.DBGridEh, &f.grid());
+    EXPECT_EQ(f.print.SubstituteNames(), QStringList{QStringLiteral("%[Today]")});
+    EXPECT_TRUE(f.RecordedText(1).contains(printmacros::ShortDate(QDate::currentDate())));
+}
+
+TEST(PrintComponent, PdfOfTheListingReplacesTheTargetOnlyWhenComplete) {
+    PrintFixture f(NumberedRows(120));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("faltantes.pdf"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+    }
+    const int pages = PrintGridToPdf(f.print, f.grid(), target);
+    EXPECT_GE(pages, 2);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {target});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("faltantes.pdf")});
+
+    // A closed list gives no pages and writes nothing.
+    f.ds.close();
+    EXPECT_THROW(PrintGridToPdf(f.print, f.grid(), dir.filePath(QStringLiteral("vacio.pdf"))),
+                 EPrintError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vacio.pdf"))));
 }

@@ -6,6 +6,8 @@
 #include "TPageRecording.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -49,6 +51,13 @@ QStringList PrintFixture::PdfPages() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
     WritePagesToPdf(store, pdf);
+    // For a look at the pages: PRINT_TEST_PDF_DIR keeps a copy of the last PDF read back.
+    if (qEnvironmentVariableIsSet("PRINT_TEST_PDF_DIR")) {
+        const QString keep = QDir(qEnvironmentVariable("PRINT_TEST_PDF_DIR"))
+                                 .filePath(QStringLiteral("listado.pdf"));
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)

@@ -2,7 +2,6 @@
 // recorded lines and text positions for the geometry.
 #include "PrintFixture.h"
 #include "PrintMacros.h"
-#include "RichTextSeam.h"
 #include "TGridPrintJob.h"
 #include "TPageRecording.h"
 
@@ -254,7 +253,7 @@ TEST(PrintedPages, BeforeTextLongerThanAPageContinuesAndTheGridFollowsIt) {
     for (int i = 1; i <= 100; ++i)
         longText += QStringLiteral("Linea%1 de un texto largo\n").arg(i);
     TRichEditStrings t;
-    richtext::LoadRtf(t, longText.toUtf8());
+    t.SetText(longText);
     f.print.SetBeforeGridText(t);
     f.Run();
     const QStringList pages = f.PdfPages();
@@ -283,7 +282,7 @@ TEST(PrintedPages, AfterTextContinuesOrIsLeftOutWhenNoLineFits) {
     for (int rows = 40; rows <= 75 && !(sawSplit && sawLeftOut); ++rows) {
         PrintFixture f(NumberedRows(rows));
         TRichEditStrings t;
-        richtext::LoadRtf(t, QByteArray("Impreso: %[Today]\nSegunda linea\nTercera linea"));
+        t.SetText(QStringLiteral("Impreso: %[Today]\nSegunda linea\nTercera linea"));
         f.print.SetAfterGridText(t);
         f.Run();
         const QStringList pages = f.PdfPages();
@@ -309,4 +308,138 @@ TEST(PrintedPages, AfterTextContinuesOrIsLeftOutWhenNoLineFits) {
     }
     EXPECT_TRUE(sawSplit);
     EXPECT_TRUE(sawLeftOut);
+}
+
+TEST(PrintedPages, FittingOptionsSetTheColumnWidths) {
+    struct Case {
+        const char* name;
+        TPrintDBGridEhOptions options;
+        int codeWidth; // screen pixels
+        int descWidth;
+    };
+    const Case cases[] = {
+        {"no fitting", {}, 71, 300},
+        {"narrow by column widths", {pghFitGridToPageWidth, pghFitingByColWidths}, 400, 900},
+        {"narrow grid left as it is", {pghFitGridToPageWidth, pghFitingByColWidths}, 71, 100},
+        {"optimal widths", {pghOptimalColWidths}, 400, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintFixture f(NumberedRows(5));
+        f.print.Options = c.options;
+        f.grid().Columns()[0].SetWidth(c.codeWidth);
+        f.grid().Columns()[1].SetWidth(c.descWidth);
+        f.Run();
+        const TGridPrintJob::Figures& fig = TGridPrintJob::LastFigures();
+        ASSERT_EQ(fig.colWidths.size(), 2u);
+        const int screen0 = static_cast<int>(std::nearbyint((c.codeWidth + 1) * 6.25));
+        const int screen1 = static_cast<int>(std::nearbyint((c.descWidth + 1) * 6.25));
+        const int room = fig.pageArea.width() - fig.lineWidth;
+        if (c.options.contains(pghOptimalColWidths)) {
+            // As wide as the widest text plus padding: far narrower than 400 screen pixels.
+            EXPECT_LT(fig.colWidths[0], screen0 / 2);
+            EXPECT_GT(fig.colWidths[0], 2 * fig.cellPadX);
+            EXPECT_GT(fig.colWidths[1], fig.colWidths[0]); // "Descripción" and "Articulo 5"
+        } else if (c.options.contains(pghFitingByColWidths) && screen0 + screen1 > room) {
+            EXPECT_EQ(fig.colWidths[0] + fig.colWidths[1], room);
+            EXPECT_NEAR(static_cast<double>(fig.colWidths[0]) / fig.colWidths[1],
+                        static_cast<double>(screen0) / screen1, 0.01);
+        } else {
+            EXPECT_EQ(fig.colWidths, (std::vector<int>{screen0, screen1}));
+        }
+        EXPECT_FALSE(fig.scaled);
+        ExpectEveryCodeOnce(f.PdfPages(), 5);
+    }
+}
+
+TEST(PrintedPages, LongTextsStretchTheRowOnlyWithAutoStretch) {
+    for (bool stretch : {true, false}) {
+        SCOPED_TRACE(stretch);
+        Rows rows = NumberedRows(3);
+        rows[1].second = "Palabra1 palabra2 palabra3 palabra4 palabra5 palabra6 fin";
+        PrintFixture f(rows);
+        f.print.Options =
+            stretch ? TPrintDBGridEhOptions{pghRowAutoStretch} : TPrintDBGridEhOptions{};
+        f.grid().Columns()[1].SetWidth(60);
+        f.Run();
+        const TGridPrintJob::Figures& fig = TGridPrintJob::LastFigures();
+        // Baselines of the second and third codes: one row apart, or the wrapped lines apart.
+        double y2 = 0, y3 = 0;
+        for (const auto& t : f.store.Page(1).PlacedTexts()) {
+            if (t.text == Code(2)) y2 = t.position.y();
+            if (t.text == Code(3)) y3 = t.position.y();
+        }
+        ASSERT_GT(y3, y2);
+        const QString text = f.RecordedText(1);
+        if (stretch) {
+            EXPECT_GT(y3 - y2, 3 * fig.dataRowHeight);
+            EXPECT_TRUE(text.contains(QStringLiteral("fin")));
+        } else {
+            EXPECT_LT(y3 - y2, 2 * fig.dataRowHeight); // one line, the rest cut off
+        }
+    }
+}
+
+TEST(PrintedPages, RowTallerThanAPageIsCutAtThePageBottom) {
+    Rows rows = NumberedRows(3);
+    rows[1].second = std::string(60, 'W');
+    PrintFixture f(rows);
+    f.grid().Columns()[1].SetWidth(12); // one letter per line: a row far taller than a page
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(40);
+    f.grid().Columns()[1].SetFont(big);
+    f.Run();
+    const QStringList pages = f.PdfPages();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(Code(1)));
+    EXPECT_TRUE(pages[1].contains(Code(2))); // the tall row starts a page and fills it
+    EXPECT_FALSE(pages[1].contains(Code(3)));
+    EXPECT_TRUE(pages[2].contains(Code(3)));
+    // Nothing of the cut row is drawn below the page's grid area.
+    const TGridPrintJob::Figures& fig = TGridPrintJob::LastFigures();
+    for (const QLineF& l : f.store.Page(2).PlacedLines())
+        EXPECT_LE(std::max(l.y1(), l.y2()), fig.pageArea.top() + fig.pageArea.height() + 1);
+}
+
+TEST(PrintedPages, FooterRowsTotalThePrintedRows) {
+    PrintFixture f(NumberedRows(12));
+    f.grid().FooterRowCount = 1;
+    f.grid().Columns()[0].Footer().ValueType = fvtCount;
+    f.grid().Columns()[1].Footer().ValueType = fvtStaticText;
+    f.grid().Columns()[1].Footer().Value = "Articulos contados";
+    f.Run();
+    QString p = f.PdfPages().join(QString());
+    EXPECT_TRUE(p.contains(QRegularExpression(QStringLiteral("\\b12\\s+Articulos contados"))))
+        << p.toStdString();
+
+    // With selected rows only those count.
+    for (int n : {2, 7}) {
+        f.ds.setRecNo(n);
+        f.grid().SelectedRows().Insert(f.ds.bookmark());
+    }
+    f.grid().Selection().SetSelectionType(gstRecordBookmarks);
+    f.Run();
+    p = f.PdfPages().join(QString());
+    EXPECT_TRUE(p.contains(QRegularExpression(QStringLiteral("\\b2\\s+Articulos contados"))))
+        << p.toStdString();
+}
+
+TEST(PrintedPages, CheckBoxColumnsDrawBoxesInsteadOfText) {
+    PrintFixture f(NumberedRows(2));
+    TDBGridColumnEh& check = f.grid().Columns().Add();
+    check.SetFieldName("ARTI_COD");
+    check.SetCheckboxes(true);
+    check.KeyList = {"A00001", "A00002"}; // checked, then unchecked
+    check.Title().SetCaption("Marca");
+    f.Run();
+    const QString text = f.RecordedText(1);
+    EXPECT_EQ(Occurrences(text, Code(1)), 1); // the code column only
+    EXPECT_TRUE(text.contains(QStringLiteral("Marca")));
+    // The first row's box is ticked: a polyline inside the third column.
+    int ticks = 0;
+    const TGridPrintJob::Figures& fig = TGridPrintJob::LastFigures();
+    const int thirdLeft = fig.pageArea.left() + fig.colWidths[0] + fig.colWidths[1];
+    for (const QLineF& l : f.store.Page(1).PlacedLines())
+        if (l.x1() > thirdLeft && l.x1() != l.x2() && l.y1() != l.y2()) ++ticks;
+    EXPECT_EQ(ticks, 2); // one tick of two strokes, in the first row only
 }
