@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -61,7 +62,15 @@ void InstallPrintWindow(std::function<void(const std::exception&)> showError) {
     TPrintDBGridEh::EditSettingsHandler = [](TPrintDBGridEh& component) {
         return fPrnDBGridEHSetupDialog().Execute(component);
     };
-    TPrintDBGridEh::ProcessPendingInput = [] { QCoreApplication::processEvents(); };
+    // Asked after every drawn cell; the window's input is looked at every 10 ms, quick enough for
+    // "Parar", page turns and repaints, and without the cost of a look per cell (a long listing
+    // draws some 200,000 cells).
+    TPrintDBGridEh::ProcessPendingInput = [] {
+        static QElapsedTimer since;
+        if (since.isValid() && since.elapsed() < 10) return;
+        QCoreApplication::processEvents();
+        since.start();
+    };
 }
 
 void ShowPrintWindowError(const std::exception& e) {

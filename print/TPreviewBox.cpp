@@ -84,11 +84,17 @@ TPreviewBox::TPreviewBox(QWidget* parent) : QAbstractScrollArea(parent) {
     store_.OnPrinterPreviewChanged = [this] { StoreChanged(); };
     store_.OnOpenPreviewer = [this] { Notify(OnOpenPreviewer); };
     store_.OnLayoutView = [this] { LayoutPage(); };
+    // The settings dialog's printer-setup button changes this printer while the window has
+    // switched it in: the next job records against the new sheet.
+    SetCurrentPrinterChangedHandler([this](QPrinter& printer) {
+        if (&printer == printer_.get()) RefreshPrinters();
+    });
     pagesSheet_ = store_.Sheet();
     LayoutPage();
 }
 
 TPreviewBox::~TPreviewBox() {
+    SetCurrentPrinterChangedHandler(nullptr);
     store_.OnPrinterPreviewChanged = nullptr;
     store_.OnOpenPreviewer = nullptr;
     store_.OnLayoutView = nullptr;

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -158,19 +159,20 @@ void TPreviewFormEh::ApplyToolbarLook(TToolbarLook look) {
                                                                      : Qt::ToolButtonTextUnderIcon;
     const QList<QToolButton*> buttons =
         tbrMain->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
-    // Buttons share one width: the widest caption, at least 66 pixels, as captioned buttons of
-    // a toolbar do; icons alone make them 39 x 38.
-    int width = 66;
+    // Captioned buttons are at least 66 pixels wide and as wide as their caption, so no caption
+    // is cut; icons alone make them 39 x 38.
     const QFontMetrics fm(font());
-    if (look != TToolbarLook::Icons)
-        for (QToolButton* b : buttons)
-            width = std::max(width, fm.horizontalAdvance(b->text()) + 14);
     const int height = look == TToolbarLook::Captions ? 21
                        : look == TToolbarLook::Icons  ? 38
                                                       : 38 + fm.height() + 2;
     for (QToolButton* b : buttons) {
         b->setToolButtonStyle(style);
-        b->setFixedSize(look == TToolbarLook::Icons ? 39 : width, height);
+        int width = 39;
+        if (look != TToolbarLook::Icons) {
+            width = std::max(66, fm.horizontalAdvance(b->text()) + 12);
+            if (b->menu()) width += 12; // the drop-down arrow
+        }
+        b->setFixedSize(width, height);
     }
     const int barHeight = height + 4;
     tbrMain->setMinimumHeight(1);
@@ -213,10 +215,16 @@ void TPreviewFormEh::PreviewEh1PrinterPreviewChanged() {
 }
 
 void TPreviewFormEh::PreviewEh1OpenPreviewer() {
-    if (isMinimized()) showMaximized();
-    if (isHidden()) showMaximized();
-    raise();
-    activateWindow();
+    // Raised at every completed page; the keyboard focus moves only when the window appears,
+    // so a user back in the main window during a long job is not pulled away at each page.
+    const bool appearing = isHidden() || isMinimized();
+    if (appearing) {
+        // Maximised; the screen's size also where no window manager does the maximising.
+        if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+        showMaximized();
+    }
+    if (appearing || !isActiveWindow()) raise();
+    if (appearing) activateWindow();
 }
 
 void TPreviewFormEh::tbtPrintClick() {

@@ -108,6 +108,8 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(QWidget* parent)
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
+    FitToCaptions();
+
     for (QLineEdit* field : {seUpMargin, seLowMargin, seLeftMargin, seRightMargin})
         field->installEventFilter(this);
     connect(cbFitWidthToPage, &QCheckBox::toggled, this, [this] { cbFitWidthToPageClick(); });
@@ -117,6 +119,38 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(QWidget* parent)
             [this] { RunGuarded([this] { bPrinterSetupDialogClick(); }); });
     connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfPrnDBGridEhSetupDialog::FitToCaptions() {
+    // The positions above were made for a narrow bitmap font; with the fonts of this machine
+    // some captions would be cut. Scale the whole layout (as a dialog scales with its font) by
+    // what the tightest caption needs, then give buttons whatever width they still lack.
+    double factor = 1.0;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) ||
+            qobject_cast<QGroupBox*>(w))
+            continue;
+        if (w->width() > 0)
+            factor = std::max(factor, static_cast<double>(w->sizeHint().width()) / w->width());
+    }
+    if (factor > 1.0) {
+        const auto scaled = [factor](const QRect& r) {
+            return QRect(qRound(r.x() * factor), qRound(r.y() * factor), qRound(r.width() * factor),
+                         qRound(r.height() * factor));
+        };
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setGeometry(scaled(w->geometry()));
+        setFixedSize(qRound(width() * factor), qRound(height() * factor));
+    }
+    // A button grows to the right, up to the next button in its row.
+    for (QPushButton* b : {bPrinterSetupDialog, bPrintFont, bOk, bCancel}) {
+        int room = width() - 8 - b->x();
+        for (QPushButton* other : {bPrinterSetupDialog, bOk, bCancel})
+            if (other != b && other->x() > b->x() && other->y() == b->y())
+                room = std::min(room, other->x() - 8 - b->x());
+        if (b->sizeHint().width() > b->width())
+            b->resize(std::min(b->sizeHint().width(), std::max(room, b->width())), b->height());
+    }
 }
 
 double TfPrnDBGridEhSetupDialog::MarginValue(const QString& text) {

@@ -58,6 +58,7 @@ class TfPrnDBGridEhSetupDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void FitToCaptions();
     void fPrnDBGridEHSetupDialogShow();
     void cbFitWidthToPageClick();
     void seMarginExit(QLineEdit* field);

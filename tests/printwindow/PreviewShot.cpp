@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     f.Run();
     TPreviewFormEh& form = Form();
     form.activateWindow();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "window not shown\n");
     QTest::qWait(300);
     const auto save = [&](QWidget& w, const char* name) {
         const QString file = QDir(dir).filePath(QString::fromLatin1(name));

@@ -409,6 +409,8 @@ void PreviewWindowTest::settingsDialogStopsAtABadMargin() {
         auto* d = qobject_cast<TfPrnDBGridEhSetupDialog*>(&w);
         if (!d) return;
         // Leaving a field with a bad text says so and keeps the focus there.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
         d->seLeftMargin->setFocus();
         d->seLeftMargin->setText(QStringLiteral("x"));
         QTest::keyClick(d->seLeftMargin, Qt::Key_Tab);
