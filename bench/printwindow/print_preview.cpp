@@ -12,6 +12,7 @@
 #include "TPreviewBox.h"
 #include "TPreviewFormEh.h"
 #include "TPrintDBGridEh.h"
+#include "TPrinterPreview.h"
 
 #include <QApplication>
 #include <QDate>
@@ -127,6 +128,21 @@ int main(int argc, char** argv) {
     std::printf("  \"&Imprimir\" to page 1 shown   %8.1f ms\n", first.ms);
     std::printf("  \"&Imprimir\" to last page      %8.1f ms  (%.3f ms per page)\n", lastMs,
                 lastMs / std::max(1, pages));
+
+    // Reference: the same job into a page store of its own, no window and no input looked at.
+    {
+        TPrinterPreview bare;
+        const auto keep = TPrintDBGridEh::ProcessPendingInput;
+        TPrintDBGridEh::ProcessPendingInput = nullptr;
+        listing.print.DBGridEh = &listing.widget->Grid();
+        QElapsedTimer c;
+        c.start();
+        listing.print.RenderTo(bare);
+        const double bareMs = static_cast<double>(c.nsecsElapsed()) / 1e6;
+        TPrintDBGridEh::ProcessPendingInput = keep;
+        std::printf("  same job without window       %8.1f ms  (preview / bare %.2f)\n", bareMs,
+                    lastMs / bareMs);
+    }
 
     const QSize panel = box.PagePanel()->size();
     const int rounds = 41;
