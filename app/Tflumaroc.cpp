@@ -10,6 +10,7 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "PrintListingCommand.h"
 #include "PrintWindow.h"
 #include "SaveListingDialog.h"
 #include "TDBGridEhWidget.h"
@@ -125,11 +126,14 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm), r
     fdm_.Velarix.onBusy = BusyCursor::setBusy;
     // Failures inside the grids and navigators show as every other error of the window.
     griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
-    // Print jobs render into the preview window; its failures show the same way.
-    InstallPrintWindow([](const std::exception& e) { ErrorDisplay::show(e); });
     fdm_.onErrorMessage = [](const std::string& text) {
         MessageBoxes::error(Cp1252::toQString(text));
     };
+
+    ConfigurePrintDBGridEh1(PrintDBGridEh1);
+    // Print jobs render into the preview window, which stays usable while a listing renders
+    // (pending input is let through during the job); its failures show as the window's do.
+    InstallPrintWindow([](const std::exception& e) { ErrorDisplay::show(e); });
 
     createDataSources();
     createControls();
@@ -471,7 +475,7 @@ void Tflumaroc::ppmSelectAllClick() {
 }
 
 void Tflumaroc::ppmPreviewClick() {
-    // The print preview arrives with the print component.
+    PrintPreviewCommand(PrintDBGridEh1, activeGrid());
 }
 
 void Tflumaroc::ppmSaveSelectionClick() {

@@ -9,8 +9,6 @@ inline constexpr const char* PdfWriteFailed =
     "No se pudo terminar de escribir el archivo \"%s\". %s. El archivo anterior no se ha "
     "modificado";
 inline constexpr const char* NoPages = "No hay p\xE1ginas que guardar";
-inline constexpr const char* SetMapModeFailed = " function SetMapMode(Handle, MM_ISOTROPIC) has "
-                                                "returned 0 ";
 } // namespace PrintMessages
 
 // A failure of the print layer (files, surfaces); the text is what the user reads.
