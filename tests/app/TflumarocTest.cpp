@@ -494,7 +494,7 @@ class TflumarocTest : public QObject {
         // The picker keeps the fallback as its folder: the old choice made again is not where
         // it opens next.
         QVERIFY(QDir().mkpath(gone));
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
         QDir(gone).removeRecursively();
         QCOMPARE(openedAt.value(3), QDir::cleanPath(QDir::currentPath()));
         QCOMPARE(watcher.fileDialogs, 4);
