@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
 
 namespace pagetext {
 namespace {
@@ -31,9 +32,11 @@ QString ExpandTabs(const TPageFont& font, const QString& text) {
 }
 
 void WrapParagraph(const TPageFont& font, const QString& paragraph, int width,
-                   std::vector<QString>& out) {
-    if (paragraph.isEmpty() || font.metrics().horizontalAdvance(paragraph) <= width) {
-        out.push_back(paragraph);
+                   TPageTextLines& out) {
+    const int whole = paragraph.isEmpty() ? 0 : font.metrics().horizontalAdvance(paragraph);
+    if (!out.wordWrap || whole <= width) {
+        out.lines.push_back(paragraph);
+        out.widths.push_back(whole);
         return;
     }
     QTextLayout layout(paragraph, font.font());
@@ -48,35 +51,53 @@ void WrapParagraph(const TPageFont& font, const QString& paragraph, int width,
         QString piece = paragraph.mid(line.textStart(), line.textLength());
         while (piece.endsWith(QLatin1Char(' ')))
             piece.chop(1);
-        out.push_back(piece);
+        out.widths.push_back(static_cast<int>(std::ceil(line.naturalTextWidth())));
+        out.lines.push_back(piece);
     }
     layout.endLayout();
 }
 
 } // namespace
 
-std::vector<QString> Lines(const TPageFont& font, const QString& text, int width, bool wordWrap) {
-    std::vector<QString> lines;
+TPageTextLines Layout(const TPageFont& font, const QString& text, int width, bool wordWrap) {
+    TPageTextLines out;
+    out.layoutWidth = width;
+    out.wordWrap = wordWrap;
+    const bool plain = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+                       !text.contains(QLatin1Char('\t'));
+    if (plain) {
+        WrapParagraph(font, text, width, out);
+        return out;
+    }
     QString t = ExpandTabs(font, text);
     t.remove(QLatin1Char('\r'));
-    const QStringList paragraphs = t.split(QLatin1Char('\n'));
-    for (const QString& p : paragraphs) {
-        if (wordWrap)
-            WrapParagraph(font, p, width, lines);
-        else
-            lines.push_back(p);
-    }
-    return lines;
+    for (const QString& p : t.split(QLatin1Char('\n')))
+        WrapParagraph(font, p, width, out);
+    return out;
+}
+
+std::vector<QString> Lines(const TPageFont& font, const QString& text, int width, bool wordWrap) {
+    return Layout(font, text, width, wordWrap).lines;
+}
+
+int LayoutWidth(const QRect& rect, const TPageTextFormat& format) {
+    return rect.width() - 2 * format.padX + format.marginLeft + format.marginRight;
 }
 
 int Measure(const TPageFont& font, const QString& text, const QRect& rect,
             const TPageTextFormat& format) {
-    const int width = rect.width() - 2 * format.padX + format.marginLeft + format.marginRight;
-    const std::size_t n = Lines(font, text, width, format.wordWrap).size();
+    const std::size_t n =
+        Layout(font, text, LayoutWidth(rect, format), format.wordWrap).lines.size();
     return static_cast<int>(n) * font.lineHeight() + font.leading() + 2 * format.padY;
 }
 
 void Draw(QPainter& painter, const TPageFont& font, const QString& text, const QRect& rect,
+          const TPageTextFormat& format) {
+    Draw(painter, font, Layout(font, text, LayoutWidth(rect, format), format.wordWrap), rect,
+         format);
+}
+
+void Draw(QPainter& painter, const TPageFont& font, TPageTextLines laidOut, const QRect& rect,
           const TPageTextFormat& format) {
     // The box the text is laid out in, and the part of it that shows.
     QRect shown = rect.adjusted(format.padX, format.padY, -format.padX, -format.padY);
@@ -84,7 +105,8 @@ void Draw(QPainter& painter, const TPageFont& font, const QString& text, const Q
     const int boxLeft = shown.left() - format.marginLeft;
     const int boxWidth = shown.width() + format.marginLeft + format.marginRight;
 
-    std::vector<QString> lines = Lines(font, text, boxWidth, format.wordWrap);
+    std::vector<QString>& lines = laidOut.lines;
+    std::vector<int>& widths = laidOut.widths;
     const QFontMetrics& fm = font.metrics();
     const int lineHeight = font.lineHeight();
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
@@ -96,11 +118,11 @@ void Draw(QPainter& painter, const TPageFont& font, const QString& text, const Q
         top = shown.top() + shown.height() - textHeight;
 
     bool overflow = textHeight > shown.height() || format.marginLeft > 0 || format.marginRight > 0;
-    std::vector<int> widths(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (format.endEllipsis && fm.horizontalAdvance(lines[i]) > boxWidth)
+        if (format.endEllipsis && widths[i] > boxWidth) {
             lines[i] = fm.elidedText(lines[i], Qt::ElideRight, boxWidth);
-        widths[i] = fm.horizontalAdvance(lines[i]);
+            widths[i] = fm.horizontalAdvance(lines[i]);
+        }
         if (widths[i] > boxWidth) overflow = true;
     }
 

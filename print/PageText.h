@@ -41,13 +41,27 @@ class TPageFont {
     QFontMetrics metrics_;
 };
 
+// A text broken into lines with the width of each, laid out once and drawn from there.
+struct TPageTextLines {
+    std::vector<QString> lines;
+    std::vector<int> widths;
+    int layoutWidth = -1; // the width it was laid out in; -1 not laid out
+    bool wordWrap = false;
+};
+
 namespace pagetext {
 // Lines of `text` within `width` pixels: explicit line breaks always, word wrap when asked.
 std::vector<QString> Lines(const TPageFont& font, const QString& text, int width, bool wordWrap);
+TPageTextLines Layout(const TPageFont& font, const QString& text, int width, bool wordWrap);
+// The width the text is laid out in inside `rect` with the format's padding and margins.
+int LayoutWidth(const QRect& rect, const TPageTextFormat& format);
 // Text height + external leading + 2 x padY of the text laid out in the rectangle's width.
 int Measure(const TPageFont& font, const QString& text, const QRect& rect,
             const TPageTextFormat& format);
 // Draws the text in the rectangle with the painter's current pen; the font is set here.
 void Draw(QPainter& painter, const TPageFont& font, const QString& text, const QRect& rect,
+          const TPageTextFormat& format);
+// The same with the text already laid out (in LayoutWidth(rect, format)).
+void Draw(QPainter& painter, const TPageFont& font, TPageTextLines laidOut, const QRect& rect,
           const TPageTextFormat& format);
 } // namespace pagetext

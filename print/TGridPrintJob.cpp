@@ -262,8 +262,8 @@ void TGridPrintJob::OptimalColumnWidths() {
         int w = 10;
         const TPageFont& tf = Font(looks_[i].titleFont);
         const QString caption = gridtext::ToQString(columns_[i]->Title().Caption());
-        for (const QString& line : pagetext::Lines(tf, caption, 1 << 30, false))
-            w = std::max(w, tf.metrics().horizontalAdvance(line) + pad);
+        for (int lineWidth : pagetext::Layout(tf, caption, 1 << 30, false).widths)
+            w = std::max(w, lineWidth + pad);
         fig_.colWidths[i] = w;
     }
     const int checkWidth = static_cast<int>(13 * fig_.scaleX) + pad;
@@ -278,8 +278,8 @@ void TGridPrintJob::OptimalColumnWidths() {
             } else {
                 const TPageFont& f = Font(row.cells[i].font);
                 w = pad;
-                for (const QString& line : pagetext::Lines(f, row.cells[i].text, 1 << 30, false))
-                    w = std::max(w, f.metrics().horizontalAdvance(line) + pad);
+                for (int lineWidth : pagetext::Layout(f, row.cells[i].text, 1 << 30, false).widths)
+                    w = std::max(w, lineWidth + pad);
             }
             fig_.colWidths[i] = std::max(fig_.colWidths[i], w);
         }
@@ -567,17 +567,17 @@ void TGridPrintJob::ReadRow(const RowCursor& c, BandRow& row) {
     }
 }
 
-int TGridPrintJob::MeasureRow(const BandRow& row) const {
+int TGridPrintJob::MeasureRow(BandRow& row) const {
     int tallest = fig_.dataRowHeight;
-    TPageTextFormat f;
-    f.wordWrap = rowWrap_ && component_.Options.contains(pghRowAutoStretch);
-    f.padX = fig_.cellPadX;
-    f.padY = fig_.cellPadY;
+    const bool wrap = rowWrap_ && component_.Options.contains(pghRowAutoStretch);
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        const Cell& cell = row.cells[i];
+        Cell& cell = row.cells[i];
         if (cell.text.isEmpty()) continue;
         const TPageFont& font = Font(cell.font);
-        const int h = pagetext::Measure(font, cell.text, QRect(0, 0, fig_.colWidths[i], 0), f);
+        // Laid out once here; drawing reuses the lines on every column page.
+        cell.laid = pagetext::Layout(font, cell.text, PrintedWidth(i) - 2 * fig_.cellPadX, wrap);
+        const int h = static_cast<int>(cell.laid.lines.size()) * font.lineHeight() +
+                      font.leading() + 2 * fig_.cellPadY;
         tallest = std::max(tallest, h);
     }
     return tallest;
@@ -773,7 +773,11 @@ void TGridPrintJob::DrawCell(const Cell& cell, std::size_t column, const QRect& 
     f.endEllipsis = look.endEllipsis;
     f.padX = fig_.cellPadX;
     f.padY = fig_.cellPadY;
-    pagetext::Draw(*painter_, Font(cell.font), cell.text, rect, f);
+    const int width = pagetext::LayoutWidth(rect, f);
+    if (cell.laid.layoutWidth == width && cell.laid.wordWrap == f.wordWrap)
+        pagetext::Draw(*painter_, Font(cell.font), cell.laid, rect, f);
+    else
+        pagetext::Draw(*painter_, Font(cell.font), cell.text, rect, f);
 }
 
 void TGridPrintJob::DrawCheckBox(TCheckBoxState state, const QRect& textRect) {

@@ -65,6 +65,7 @@ class TGridPrintJob {
         int font = 0; // index into fonts_
         QColor background;
         TAlignment alignment = taLeftJustify;
+        TPageTextLines laid; // the text laid out when the row was measured
     };
     struct BandRow {
         int height = 0;
@@ -110,7 +111,7 @@ class TGridPrintJob {
     void Advance(RowCursor& cursor) const;
     void MoveTo(const RowCursor& cursor);
     void ReadRow(const RowCursor& cursor, BandRow& row);
-    int MeasureRow(const BandRow& row) const;
+    int MeasureRow(BandRow& row) const;
     Band ComputeBand(const RowCursor& start);
     void PrintBand(const Band& band);
     void DrawTitleArea(std::size_t first, std::size_t last, int x0, int top);

@@ -13,6 +13,7 @@
 #include "DemoBuilder.h"
 #include "DemoDatabase.h"
 #include "GridFactory.h"
+#include "PdfPageWriter.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
 #include "TDBGridEhWidget.h"
@@ -51,6 +52,8 @@ struct ChildRun {
 ChildRun runChild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     ChildRun r;
     const auto t0 = std::chrono::steady_clock::now();
+    std::fflush(stdout); // the child must not write this process's buffered output again
+    std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env)
@@ -84,6 +87,7 @@ int pdfPages(const QString& pdf) {
 struct InProcess {
     double firstPageMs = 0;
     double seconds = 0;
+    double pdfSeconds = 0;
     int pages = 0;
     std::size_t bytesPerPage = 0;
 };
@@ -127,6 +131,10 @@ InProcess renderInProcess(long rows) {
     r.seconds = t.nsecsElapsed() / 1e9;
     r.pages = store.PageCount();
     r.bytesPerPage = r.pages > 0 ? store.MemoryBytes() / static_cast<std::size_t>(r.pages) : 0;
+    QTemporaryDir dir;
+    t.restart();
+    WritePagesToPdf(store, dir.filePath(QStringLiteral("listado.pdf")));
+    r.pdfSeconds = t.nsecsElapsed() / 1e9;
     return r;
 }
 
@@ -177,14 +185,17 @@ int main(int argc, char** argv) {
         if (inProcessOnly) {
             const InProcess in = renderInProcess(rows);
             std::printf("%9ld %7d | %9.2f %9.2f %9s | %9s %9s | %6s | %9.1f %9zu %9.1f\n", rows,
-                        in.pages, in.seconds, in.seconds * 1000 / std::max(1, in.pages), "-", "-",
+                        in.pages, in.seconds + in.pdfSeconds,
+                        (in.seconds + in.pdfSeconds) * 1000 / std::max(1, in.pages), "-", "-",
                         "-", "-", in.firstPageMs, in.bytesPerPage,
                         in.bytesPerPage * static_cast<double>(in.pages) / 1048576.0);
+            std::printf("          in process: render %.2f s, PDF %.2f s\n", in.seconds,
+                        in.pdfSeconds);
             continue;
         }
         DemoOptions o;
         o.destino = scratch.filePath(QString("demo%1").arg(rows)).toStdString();
-        o.articulos = rows * 10 / 9 + 1;
+        o.articulos = rows * 10 / 9; // rows + rows / 9, one in ten with a picture
         o.archivos = 0;
         o.imagenes = false;
         DemoBuilder demo(o);
