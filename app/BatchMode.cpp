@@ -6,7 +6,7 @@
 #include "TSaveSelectionCommand.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
 
@@ -43,7 +43,7 @@ void say(FILE* stream, const QString& text) {
 }
 
 QString fromAnsi(const std::string& text) {
-    return Cp1252::toQString(text);
+    return Windows1252::toQString(text);
 }
 
 struct Arguments {

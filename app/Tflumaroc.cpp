@@ -15,8 +15,8 @@
 #include "TDBNavigator.h"
 #include "TFolderDialog.h"
 #include "Tfdm.h"
+#include "Windows1252.h"
 #include "platform/BusyCursor.h"
-#include "platform/Cp1252.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -129,7 +129,7 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
     // Failures inside the grids and navigators show as every other error of the window.
     griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
     fdm_.onErrorMessage = [](const std::string& text) {
-        MessageBoxes::error(Cp1252::toQString(text));
+        MessageBoxes::error(Windows1252::toQString(text));
     };
 
     createDataSets();
@@ -412,8 +412,8 @@ void Tflumaroc::CiaExit() {
     const QString location = Servidor->currentText() + QStringLiteral("/datos/") + Cia->text() +
                              QStringLiteral("/velarix.fdb");
     fdm_.Velarix.setParam("Database", QFile::encodeName(location).toStdString());
-    fdm_.Velarix.setParam("User_Name", Cp1252::fromQString(Tusua->text()));
-    fdm_.Velarix.setParam("password", Cp1252::fromQString(TClave->text()));
+    fdm_.Velarix.setParam("User_Name", Windows1252::fromQString(Tusua->text()));
+    fdm_.Velarix.setParam("password", Windows1252::fromQString(TClave->text()));
     fdm_.Velarix.open();
     hideStatus();
     SpeedButton4->setEnabled(true);

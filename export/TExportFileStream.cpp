@@ -1,8 +1,8 @@
 #include "TExportFileStream.h"
 
-#include "AnsiText.h"
 #include "EExportError.h"
 #include "ExportMessages.h"
+#include "Windows1252.h"
 
 #include "DatabaseError.h"
 
@@ -23,8 +23,8 @@ TExportFileStream::TExportFileStream(const QString& fileName)
         if (fileName.isEmpty() || QFileInfo(fileName).isDir() || why.isEmpty())
             why = QStringLiteral("Is a directory");
         throw EExportError(formatMessage(ExportMessages::CannotCreateFile,
-                                         AnsiText::fromQString(fullPath_),
-                                         AnsiText::fromQString(why)));
+                                         Windows1252::fromQString(fullPath_),
+                                         Windows1252::fromQString(why)));
     }
     buffer_.resize(BufferSize);
 }
@@ -33,8 +33,9 @@ TExportFileStream::~TExportFileStream() = default;
 
 void TExportFileStream::fail(const QString& why) {
     file_->cancelWriting();
-    throw EExportError(formatMessage(ExportMessages::WriteFailed, AnsiText::fromQString(fullPath_),
-                                     AnsiText::fromQString(why)));
+    throw EExportError(formatMessage(ExportMessages::WriteFailed,
+                                     Windows1252::fromQString(fullPath_),
+                                     Windows1252::fromQString(why)));
 }
 
 void TExportFileStream::flush() {

@@ -1,6 +1,6 @@
 #include "platform/InstallRegistry.h"
 
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -16,7 +16,7 @@ RegistryRead readValue(QSettings& key, const QString& name) {
     const QVariant v = key.value(name);
     if (v.typeId() != QMetaType::QString)
         throw std::runtime_error(
-            Cp1252::fromQString(QStringLiteral("Invalid data type for '%1'").arg(name)));
+            Windows1252::fromQString(QStringLiteral("Invalid data type for '%1'").arg(name)));
     QString text = v.toString();
     // A stored string ends at its first zero character.
     const qsizetype zero = text.indexOf(QChar(0));

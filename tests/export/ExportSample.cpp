@@ -3,9 +3,9 @@
 // description, in UTF-8, for checking what other programs read back.
 //
 //   export_sample DIR
-#include "AnsiText.h"
 #include "ExportFixture.h"
 #include "TSaveSelectionCommand.h"
+#include "Windows1252.h"
 
 #include "GridFactory.h"
 
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     if (!expected.open(QIODevice::WriteOnly)) return 1;
     for (const auto& [code, description] : rows)
         expected.write(
-            (AnsiText::toQString(code) + '\t' + AnsiText::toQString(description) + '\n').toUtf8());
+            (Windows1252::toQString(code) + '\t' + Windows1252::toQString(description) + '\n')
+                .toUtf8());
     return 0;
 }
