@@ -9,7 +9,7 @@
 
 using namespace Firebird;
 
-namespace fbdriver {
+namespace FirebirdClient {
 IMaster* master() {
     static IMaster* m = fb_get_master_interface();
     return m;
@@ -43,7 +43,7 @@ FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOn
     check(st);
     return tra;
 }
-} // namespace fbdriver
+} // namespace FirebirdClient
 
 [[noreturn]] void raiseDriverError(const std::string& text) {
     throw EDatabaseError("Driver Error: " + text);
@@ -76,7 +76,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
     disconnect();
     options_ = options;
     auto a = std::make_unique<FirebirdAttachment>();
-    a->master = fbdriver::master();
+    a->master = FirebirdClient::master();
     a->util = a->master->getUtilInterface();
     a->wait = options.waitOnLocks;
     a->commitRetain = options.commitRetain;
@@ -97,7 +97,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
     a->provider.reset(a->master->getDispatcher());
     FirebirdStatus st;
     FirebirdHandle<IXpbBuilder> dpb(a->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
-    fbdriver::check(st);
+    FirebirdClient::check(st);
     dpb->insertString(&st, isc_dpb_user_name, trimmed(options.user).c_str());
     dpb->insertString(&st, isc_dpb_password, options.password.c_str());
     if (!options.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
@@ -107,19 +107,19 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
     }
-    fbdriver::check(st);
+    FirebirdClient::check(st);
     const std::string path = trimmed(options.database);
     a->att.reset(create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
                                                       dpb->getBuffer(&st))
                         : a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
                                                       dpb->getBuffer(&st)));
-    fbdriver::check(st);
+    FirebirdClient::check(st);
     dpb.reset();
 
     const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
     unsigned char info[32] = {};
     a->att->getInfo(&st, sizeof items, items, sizeof info, info);
-    fbdriver::check(st);
+    FirebirdClient::check(st);
     if (info[0] == isc_info_db_sql_dialect) {
         const int len = isc_portable_integer(info + 1, 2);
         a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
@@ -164,7 +164,7 @@ void FirebirdDriver::startTransaction() {
         a.tra = std::move(a.retained);
         return;
     }
-    a.tra = fbdriver::startTransaction(a);
+    a.tra = FirebirdClient::startTransaction(a);
 }
 
 void FirebirdDriver::commit() {
@@ -177,7 +177,7 @@ void FirebirdDriver::commit() {
     } else {
         a.tra.end(st, [](auto* t, auto* s) { t->commit(s); });
     }
-    fbdriver::check(st);
+    FirebirdClient::check(st);
 }
 
 void FirebirdDriver::rollback() {
@@ -187,7 +187,7 @@ void FirebirdDriver::rollback() {
     if (!a.tra.end(st, [](auto* t, auto* s) { t->rollback(s); })) {
         // The transaction is unusable either way: drop it so a new one can start.
         a.tra.reset();
-        fbdriver::raiseStatus(st);
+        FirebirdClient::raiseStatus(st);
     }
 }
 

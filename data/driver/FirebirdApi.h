@@ -45,7 +45,7 @@ struct FirebirdAttachment {
     std::multimap<std::string, IdleStatement> idleStatements;
 };
 
-namespace fbdriver {
+namespace FirebirdClient {
 // Raises "SQL Server Error: <formatted status>" when the status holds an error.
 void check(Firebird::CheckStatusWrapper& status);
 [[noreturn]] void raiseStatus(Firebird::CheckStatusWrapper& status);
@@ -53,4 +53,4 @@ Firebird::IMaster* master();
 // A transaction with the attachment's isolation and lock-wait options.
 FirebirdHandle<Firebird::ITransaction> startTransaction(FirebirdAttachment& a,
                                                         bool readOnly = false);
-} // namespace fbdriver
+} // namespace FirebirdClient

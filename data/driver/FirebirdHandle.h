@@ -13,9 +13,9 @@
 
 #include <utility>
 
-namespace fbdriver {
+namespace FirebirdClient {
 Firebird::IMaster* master();
-} // namespace fbdriver
+} // namespace FirebirdClient
 
 template <class I> class FirebirdHandle {
   public:
@@ -63,7 +63,7 @@ template <class I> class FirebirdHandle {
 
 class FirebirdStatus : public Firebird::CheckStatusWrapper {
   public:
-    FirebirdStatus() : Firebird::CheckStatusWrapper(fbdriver::master()->getStatus()) {}
+    FirebirdStatus() : Firebird::CheckStatusWrapper(FirebirdClient::master()->getStatus()) {}
     FirebirdStatus(const FirebirdStatus&) = delete;
     FirebirdStatus& operator=(const FirebirdStatus&) = delete;
     ~FirebirdStatus() { dispose(); }

@@ -49,7 +49,7 @@ struct FirebirdStatementState {
 
     ~FirebirdStatementState() { freeAll(); }
 
-    void check() { fbdriver::check(st); }
+    void check() { FirebirdClient::check(st); }
 
     // The connection's explicit transaction when one is active, else one of the statement's
     // own (kept until the statement ends it).
@@ -58,7 +58,7 @@ struct FirebirdStatementState {
         if (a->tra) {
             tra = a->tra.get();
         } else {
-            ownTra = fbdriver::startTransaction(*a);
+            ownTra = FirebirdClient::startTransaction(*a);
             tra = ownTra.get();
         }
     }
@@ -69,7 +69,7 @@ struct FirebirdStatementState {
                                   : ownTra.end(st, [](auto* t, auto* s) { t->rollback(s); });
         ownTra.reset(); // a transaction that failed to end is given up
         tra = nullptr;
-        if (!ended && commit) fbdriver::raiseStatus(st);
+        if (!ended && commit) FirebirdClient::raiseStatus(st);
     }
 
     void closeCursor() {
@@ -113,7 +113,8 @@ struct FirebirdStatementState {
                 check();
                 bytes.append(seg.data(), got);
             }
-            if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) fbdriver::raiseStatus(st);
+            if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
+                FirebirdClient::raiseStatus(st);
         } catch (...) {
             // Closed rather than only released, so the server lets go of it now.
             FirebirdStatus other;
@@ -133,10 +134,10 @@ struct FirebirdStatementState {
             if (st.hasData()) {
                 FirebirdStatus other;
                 blob.end(other, [](auto* b, auto* s) { b->cancel(s); });
-                fbdriver::raiseStatus(st);
+                FirebirdClient::raiseStatus(st);
             }
         }
-        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) fbdriver::raiseStatus(st);
+        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) FirebirdClient::raiseStatus(st);
     }
 
     void describeOutput() {
