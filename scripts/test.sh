@@ -1,10 +1,12 @@
 #!/bin/sh
-# Installs what is needed, builds, starts a Firebird server on 127.0.0.1 for the client/server
-# cases and runs the whole test suite.
+# Installs what is needed, checks the tree's formatting and wording, builds (warnings are
+# errors), starts a Firebird server on 127.0.0.1 for the client/server cases and runs the whole
+# test suite.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 scripts/setup.sh
+scripts/check_tree.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export QTEST_FUNCTION_TIMEOUT=60000
