@@ -74,11 +74,12 @@ bool LocateHash::worthBuilding(const std::vector<int>& cols) {
 // as 64 bits.
 std::uint32_t LocateHash::recordHash(const MemTable& table, std::uint32_t id) const {
     std::uint64_t h = kFnvBasis;
-    for (int col : cols_) {
+    for (std::size_t i = 0; i < cols_.size(); ++i) {
+        const int col = cols_[i];
         const unsigned char flag = table.isNull(id, col) ? 0 : 1;
         h = fnv(h, &flag, 1);
         if (!flag) continue;
-        if (isText(table, col)) {
+        if (textCols_[i]) {
             const std::string_view t = table.text(id, col);
             h = fnv(h, t.data(), t.size());
         } else {
@@ -108,6 +109,9 @@ std::uint32_t LocateHash::valuesHash(const std::vector<TValue>& values) const {
 void LocateHash::build(const MemTable& table, const std::vector<int>& cols,
                        const std::vector<std::uint32_t>& ids) {
     cols_ = cols;
+    textCols_.clear();
+    for (int col : cols)
+        textCols_.push_back(isText(table, col));
     std::size_t size = 16;
     while (size < ids.size() * 2)
         size <<= 1;

@@ -43,6 +43,7 @@ class LocateHash {
 
     std::uint32_t hashMask_;
     std::vector<int> cols_;
+    std::vector<char> textCols_; // per column of cols_: hashed as text, else as a number
     std::vector<int> lastCols_;
     bool valid_ = false;
     std::vector<std::uint32_t> slots_; // record id, kEmpty when free
