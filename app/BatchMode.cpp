@@ -14,7 +14,7 @@
 #include "TPrintDBGridEh.h"
 #include "TSaveSelectionCommand.h"
 #include "Tfdm.h"
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
 
@@ -89,7 +89,7 @@ void say(FILE* stream, const QString& text) {
 }
 
 QString fromAnsi(const std::string& text) {
-    return Cp1252::toQString(text);
+    return Windows1252::toQString(text);
 }
 
 struct Arguments {

@@ -2,7 +2,7 @@
 
 #include "AppMessages.h"
 #include "CommandRecordSets.h"
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +25,13 @@ std::string readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            Cp1252::fromQString(QStringLiteral("Cannot open file \"%1\". %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString())));
+            Windows1252::fromQString(QStringLiteral("Cannot open file \"%1\". %2")
+                                         .arg(QDir::toNativeSeparators(path), file.errorString())));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(
-            Cp1252::fromQString(QStringLiteral("Cannot read file \"%1\". %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString())));
+            Windows1252::fromQString(QStringLiteral("Cannot read file \"%1\". %2")
+                                         .arg(QDir::toNativeSeparators(path), file.errorString())));
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -87,8 +87,8 @@ ImportCommand::Result ImportCommand::run(const QString& folder, const QString& t
         const QString name = files[i].fileName();
         const QString stem = stemOf(name);
         if (extensionOf(name) != wantedExtension || stem.size() > longestCode) continue;
-        const std::string code = Cp1252::fromQString(stem);
-        if (Cp1252::toQString(code) != stem)
+        const std::string code = Windows1252::fromQString(stem);
+        if (Windows1252::toQString(code) != stem)
             continue; // a name outside the code page cannot be any article's code
 
         TClientDataSet& articulo = sets.CArticulo;

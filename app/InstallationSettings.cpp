@@ -1,12 +1,14 @@
 #include "InstallationSettings.h"
 
 #include "AppMessages.h"
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 #include "platform/InstallRegistry.h"
 #include "platform/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -20,7 +22,8 @@ bool readWholeFile(const QString& path, QByteArray& bytes) {
 
 QString lineText(const QByteArray& line) {
     const qsizetype zero = line.indexOf('\0');
-    return Cp1252::toQString(zero >= 0 ? line.left(zero) : line);
+    return Windows1252::toQString(std::string_view(
+        line.constData(), static_cast<std::size_t>(zero >= 0 ? zero : line.size())));
 }
 
 } // namespace
@@ -65,7 +68,8 @@ QString InstallationSettings::parseConnectionFile(const QByteArray& bytes) {
     if (zero >= 0) text.truncate(zero);
     const qsizetype keep = bytes.size() - 2;
     if (keep <= 0) return QString();
-    return Cp1252::toQString(text.left(keep));
+    return Windows1252::toQString(
+        std::string_view(text.constData(), static_cast<std::size_t>(std::min(keep, text.size()))));
 }
 
 QString InstallationSettings::connectionLocation() {

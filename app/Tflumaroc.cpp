@@ -17,8 +17,8 @@
 #include "TDBNavigator.h"
 #include "TFolderDialog.h"
 #include "Tfdm.h"
+#include "Windows1252.h"
 #include "platform/BusyCursor.h"
-#include "platform/Cp1252.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -127,7 +127,7 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm), r
     // Failures inside the grids and navigators show as every other error of the window.
     griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
     fdm_.onErrorMessage = [](const std::string& text) {
-        MessageBoxes::error(Cp1252::toQString(text));
+        MessageBoxes::error(Windows1252::toQString(text));
     };
 
     ConfigurePrintDBGridEh1(PrintDBGridEh1);

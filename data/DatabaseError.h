@@ -4,7 +4,7 @@
 #include <string>
 
 class EDatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

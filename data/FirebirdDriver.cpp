@@ -9,7 +9,7 @@
 
 using namespace Firebird;
 
-namespace fbdriver {
+namespace FirebirdClient {
 IMaster* master() {
     static IMaster* m = fb_get_master_interface();
     return m;
@@ -28,7 +28,7 @@ void check(CheckStatusWrapper& status) {
     if (status.getState() & IStatus::STATE_ERRORS) raiseStatus(status);
 }
 
-ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly) {
+FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOnly) {
     // A transaction's parameters are a handful of bytes: built by hand, without the XPB
     // builder's allocations on every statement that runs in a transaction of its own.
     unsigned char tpb[8];
@@ -38,20 +38,12 @@ ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly) {
     for (unsigned i = 0; i < a.isolationLength; ++i)
         tpb[n++] = a.isolation[i];
     tpb[n++] = a.wait ? isc_tpb_wait : isc_tpb_nowait;
-    CheckStatusWrapper st(a.master->getStatus());
-    ITransaction* tra = a.att->startTransaction(&st, n, tpb);
-    if (st.getState() & IStatus::STATE_ERRORS) {
-        try {
-            raiseStatus(st);
-        } catch (...) {
-            st.dispose();
-            throw;
-        }
-    }
-    st.dispose();
+    FirebirdStatus st;
+    FirebirdHandle<ITransaction> tra(a.att->startTransaction(&st, n, tpb));
+    check(st);
     return tra;
 }
-} // namespace fbdriver
+} // namespace FirebirdClient
 
 [[noreturn]] void raiseDriverError(const std::string& text) {
     throw EDatabaseError("Driver Error: " + text);
@@ -84,9 +76,8 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
     disconnect();
     options_ = options;
     auto a = std::make_unique<FirebirdAttachment>();
-    a->master = fbdriver::master();
+    a->master = FirebirdClient::master();
     a->util = a->master->getUtilInterface();
-    a->provider = a->master->getDispatcher();
     a->wait = options.waitOnLocks;
     a->commitRetain = options.commitRetain;
     switch (options.isolation) {
@@ -102,75 +93,52 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         break;
     }
 
-    CheckStatusWrapper st(a->master->getStatus());
-    IXpbBuilder* dpb = nullptr;
-    try {
-        dpb = a->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        fbdriver::check(st);
-        dpb->insertString(&st, isc_dpb_user_name, trimmed(options.user).c_str());
-        dpb->insertString(&st, isc_dpb_password, options.password.c_str());
-        if (!options.role.empty())
-            dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
-        if (!options.charSet.empty())
-            dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, options.dialect);
-        if (create) {
-            dpb->insertInt(&st, isc_dpb_page_size, 8192);
-            dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
-        }
-        fbdriver::check(st);
-        const std::string path = trimmed(options.database);
-        a->att = create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
+    // Should anything below fail, destroying `a` detaches what was attached.
+    a->provider.reset(a->master->getDispatcher());
+    FirebirdStatus st;
+    FirebirdHandle<IXpbBuilder> dpb(a->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    FirebirdClient::check(st);
+    dpb->insertString(&st, isc_dpb_user_name, trimmed(options.user).c_str());
+    dpb->insertString(&st, isc_dpb_password, options.password.c_str());
+    if (!options.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, options.role.c_str());
+    if (!options.charSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, options.charSet.c_str());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, options.dialect);
+    if (create) {
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
+    }
+    FirebirdClient::check(st);
+    const std::string path = trimmed(options.database);
+    a->att.reset(create ? a->provider->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
                                                       dpb->getBuffer(&st))
                         : a->provider->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st),
-                                                      dpb->getBuffer(&st));
-        fbdriver::check(st);
-        dpb->dispose();
-        dpb = nullptr;
+                                                      dpb->getBuffer(&st)));
+    FirebirdClient::check(st);
+    dpb.reset();
 
-        const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
-        unsigned char info[32] = {};
-        a->att->getInfo(&st, sizeof items, items, sizeof info, info);
-        fbdriver::check(st);
-        if (info[0] == isc_info_db_sql_dialect) {
-            const int len = isc_portable_integer(info + 1, 2);
-            a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
-        }
-        a->clientDialect = std::min(options.dialect, a->dialect);
-    } catch (...) {
-        if (dpb) dpb->dispose();
-        if (a->att) {
-            CheckStatusWrapper st2(a->master->getStatus());
-            a->att->detach(&st2);
-            if (st2.getState() & IStatus::STATE_ERRORS) a->att->release();
-            st2.dispose();
-        }
-        a->provider->release();
-        st.dispose();
-        throw;
+    const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    unsigned char info[32] = {};
+    a->att->getInfo(&st, sizeof items, items, sizeof info, info);
+    FirebirdClient::check(st);
+    if (info[0] == isc_info_db_sql_dialect) {
+        const int len = isc_portable_integer(info + 1, 2);
+        a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
     }
-    st.dispose();
+    a->clientDialect = std::min(options.dialect, a->dialect);
     att_ = std::move(a);
 }
 
+FirebirdAttachment::~FirebirdAttachment() {
+    // Kept statements first: they belong to the attachment.
+    idleStatements.clear();
+    FirebirdStatus st;
+    for (FirebirdHandle<ITransaction>* t : {&tra, &retained})
+        if (*t) t->end(st, [](auto* x, auto* s) { x->rollback(s); });
+    if (att) att.end(st, [](auto* x, auto* s) { x->detach(s); });
+    // Whatever failed to end is released by its handle.
+}
+
 void FirebirdDriver::disconnect() {
-    if (!att_) return;
-    FirebirdAttachment& a = *att_;
-    FirebirdStatement::dropIdleStatements(a);
-    CheckStatusWrapper st(a.master->getStatus());
-    for (ITransaction** t : {&a.tra, &a.retained}) {
-        if (*t) {
-            st.init();
-            (*t)->rollback(&st);
-            if (st.getState() & IStatus::STATE_ERRORS) (*t)->release();
-            *t = nullptr;
-        }
-    }
-    st.init();
-    a.att->detach(&st);
-    if (st.getState() & IStatus::STATE_ERRORS) a.att->release();
-    a.provider->release();
-    st.dispose();
     att_.reset();
 }
 
@@ -185,7 +153,7 @@ std::string FirebirdDriver::quoteChar() const {
 }
 
 bool FirebirdDriver::inTransaction() const {
-    return att_ && att_->tra;
+    return att_ && static_cast<bool>(att_->tra);
 }
 
 void FirebirdDriver::startTransaction() {
@@ -193,56 +161,34 @@ void FirebirdDriver::startTransaction() {
     if (a.tra) raiseDriverError("A transaction is already active");
     if (a.retained) {
         // A commit retaining kept this context alive: it serves as the next transaction.
-        a.tra = a.retained;
-        a.retained = nullptr;
+        a.tra = std::move(a.retained);
         return;
     }
-    a.tra = fbdriver::startTransaction(a);
+    a.tra = FirebirdClient::startTransaction(a);
 }
 
 void FirebirdDriver::commit() {
     FirebirdAttachment& a = attachment();
     if (!a.tra) raiseDriverError("No active transaction");
-    CheckStatusWrapper st(a.master->getStatus());
+    FirebirdStatus st;
     if (a.commitRetain) {
         a.tra->commitRetaining(&st);
-        if (!(st.getState() & IStatus::STATE_ERRORS)) {
-            a.retained = a.tra;
-            a.tra = nullptr;
-        }
+        if (!st.hasData()) a.retained = std::move(a.tra);
     } else {
-        a.tra->commit(&st);
-        if (!(st.getState() & IStatus::STATE_ERRORS)) a.tra = nullptr;
+        a.tra.end(st, [](auto* t, auto* s) { t->commit(s); });
     }
-    if (st.getState() & IStatus::STATE_ERRORS) {
-        try {
-            fbdriver::raiseStatus(st);
-        } catch (...) {
-            st.dispose();
-            throw;
-        }
-    }
-    st.dispose();
+    FirebirdClient::check(st);
 }
 
 void FirebirdDriver::rollback() {
     FirebirdAttachment& a = attachment();
     if (!a.tra) raiseDriverError("No active transaction");
-    CheckStatusWrapper st(a.master->getStatus());
-    a.tra->rollback(&st);
-    if (st.getState() & IStatus::STATE_ERRORS) {
+    FirebirdStatus st;
+    if (!a.tra.end(st, [](auto* t, auto* s) { t->rollback(s); })) {
         // The transaction is unusable either way: drop it so a new one can start.
-        a.tra->release();
-        a.tra = nullptr;
-        try {
-            fbdriver::raiseStatus(st);
-        } catch (...) {
-            st.dispose();
-            throw;
-        }
+        a.tra.reset();
+        FirebirdClient::raiseStatus(st);
     }
-    a.tra = nullptr;
-    st.dispose();
 }
 
 std::unique_ptr<FirebirdStatement> FirebirdDriver::prepare(const std::string& sql) {

@@ -81,7 +81,8 @@ ParsedSql parseSqlMarkers(const std::string& sql) {
             i = stop == sql.size() ? stop : stop + 1;
         } else if (c == ':' && i + 1 < sql.size() && isNameChar(sql[i + 1])) {
             std::size_t j = i + 1;
-            while (j < sql.size() && isNameChar(sql[j])) ++j;
+            while (j < sql.size() && isNameChar(sql[j]))
+                ++j;
             out.names.push_back(sql.substr(i + 1, j - i - 1));
             out.text += '?';
             i = j;

@@ -27,7 +27,7 @@ struct TParam {
 };
 
 class TParams {
-public:
+  public:
     std::vector<TParam> items;
 
     int count() const { return static_cast<int>(items.size()); }

@@ -1,18 +1,18 @@
 #include "TClientDataSet.h"
 
+#include "LocateHash.h"
 #include "MemTable.h"
-#include "SortKey.h"
+#include "RecordOrder.h"
 #include "TComponentOwner.h"
 #include "TCustomProvider.h"
 #include "TDataSource.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 namespace {
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNone = RecordOrder::kNone;
 
 std::vector<std::string> splitNames(const std::string& list) {
     std::vector<std::string> names;
@@ -41,80 +41,10 @@ bool compatibleTypes(TFieldType declared, TFieldType column) {
     return text(declared) && text(column);
 }
 
-void insertAt(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& pos, std::size_t at,
-              std::uint32_t id) {
-    if (pos.size() <= id) pos.resize(id + 1, kNone);
-    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), id);
-    for (std::size_t i = at; i < order.size(); ++i)
-        pos[order[i]] = static_cast<std::uint32_t>(i);
-}
-
-void eraseAt(std::vector<std::uint32_t>& order, std::vector<std::uint32_t>& pos, std::size_t at) {
-    pos[order[at]] = kNone;
-    order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < order.size(); ++i)
-        pos[order[i]] = static_cast<std::uint32_t>(i);
-}
 } // namespace
 
-struct KeyEntry {
-    std::uint64_t prefix; // 8 key bytes from the current depth, big-endian, zero-padded
-    std::size_t offset;
-    std::uint32_t length;
-    std::uint32_t nat; // position in the order held: equal keys keep it
-};
-
-// Sorts by key bytes, 8 at a time: each pass sorts compact entries by the next 8 bytes and
-// refines only the runs that still tie, so no comparison chases key memory. Keys are prefix-free
-// (every field ends with a terminator), so a run whose keys all end within the bytes compared
-// holds equal keys, already in the order held.
-void sortByKeys(KeyEntry* first, KeyEntry* last, const char* keys, std::uint32_t depth) {
-    for (KeyEntry* e = first; e != last; ++e) {
-        std::uint64_t p = 0;
-        const auto* k = reinterpret_cast<const unsigned char*>(keys + e->offset);
-        if (e->length >= depth + 8) {
-            for (std::uint32_t j = 0; j < 8; ++j)
-                p = (p << 8) | k[depth + j];
-        } else {
-            for (std::uint32_t j = depth; j < depth + 8; ++j)
-                p = (p << 8) | (j < e->length ? k[j] : 0);
-        }
-        e->prefix = p;
-    }
-    std::sort(first, last, [](const KeyEntry& a, const KeyEntry& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.nat < b.nat;
-    });
-    for (KeyEntry* run = first; run != last;) {
-        KeyEntry* end = run + 1;
-        bool longer = run->length > depth + 8;
-        while (end != last && end->prefix == run->prefix) {
-            longer = longer || end->length > depth + 8;
-            ++end;
-        }
-        if (end - run > 1 && longer) {
-            // Runs of whole equal keys (repeated descriptions) are common: spot them at once.
-            const auto same = [&](const KeyEntry& e) {
-                return e.length == run->length &&
-                       std::memcmp(keys + e.offset + depth + 8, keys + run->offset + depth + 8,
-                                   e.length - depth - 8) == 0;
-            };
-            if (!std::all_of(run + 1, end, same)) sortByKeys(run, end, keys, depth + 8);
-        }
-        run = end;
-    }
-}
-
-void sortByKeys(std::vector<KeyEntry>& entries, const char* keys) {
-    if (!entries.empty()) sortByKeys(entries.data(), entries.data() + entries.size(), keys, 0);
-}
-
 struct TClientDataSet::Impl {
-    std::vector<std::uint32_t> natural; // ids in the order held
-    std::vector<std::uint32_t> natPos;  // id -> position in `natural`
-    bool indexed = false;
-    std::vector<std::uint32_t> indexOrder;
-    std::vector<std::uint32_t> indexPos;
-    std::unique_ptr<SortKey> key;
+    RecordOrder records;
     int cur = -1;
 
     // The record being inserted or edited.
@@ -132,85 +62,21 @@ struct TClientDataSet::Impl {
 
     // Repeated locates on the same fields (a search stepping through codes) use a hash of the
     // records' values, built on the second locate and dropped whenever a record changes.
-    struct LocateCache {
-        std::vector<int> cols;
-        bool valid = false;
-        std::vector<std::uint32_t> slots; // record id, kNone when empty
-        std::vector<std::uint32_t> hashes;
-        std::size_t mask = 0;
-    };
-    LocateCache locateCache;
-    std::vector<int> lastLocateCols;
-    void invalidateLocate() {
-        locateCache.valid = false;
-        locateCache.slots.clear();
-        locateCache.slots.shrink_to_fit();
-        locateCache.hashes.clear();
-        locateCache.hashes.shrink_to_fit();
-        lastLocateCols.clear();
-    }
+    LocateHash locateHash;
+    void invalidateLocate() { locateHash.invalidate(); }
 
-    const std::vector<std::uint32_t>& order() const { return indexed ? indexOrder : natural; }
-    std::uint32_t posOf(std::uint32_t id) const {
-        const auto& p = indexed ? indexPos : natPos;
-        return id < p.size() ? p[id] : kNone;
-    }
-    int count() const { return static_cast<int>(order().size()); }
-    std::uint32_t currentId() const {
-        return cur >= 0 && cur < count() ? order()[static_cast<std::size_t>(cur)] : kNone;
-    }
+    const std::vector<std::uint32_t>& order() const { return records.order(); }
+    std::uint32_t posOf(std::uint32_t id) const { return records.positionOf(id); }
+    int count() const { return records.count(); }
+    std::uint32_t currentId() const { return cur >= 0 && cur < count() ? records.at(cur) : kNone; }
     LogEntry* findLog(std::uint32_t id) {
         for (auto& e : log)
             if (e.id == id) return &e;
         return nullptr;
     }
 
-    // Index order: keys built once per record, compared as bytes, ties kept in the order held.
-    void buildIndex(const MemTable& table, std::vector<SortKey::Part> parts) {
-        key = std::make_unique<SortKey>(table, std::move(parts));
-        const std::size_t n = natural.size();
-        std::vector<KeyEntry> entries(n);
-        std::string keys;
-        keys.reserve(n * 24);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t off = keys.size();
-            key->append(natural[i], keys);
-            entries[i] = {0, off, static_cast<std::uint32_t>(keys.size() - off),
-                          static_cast<std::uint32_t>(i)};
-        }
-        sortByKeys(entries, keys.data());
-        indexOrder.resize(n);
-        indexPos.assign(natPos.size(), kNone);
-        for (std::size_t i = 0; i < n; ++i) {
-            indexOrder[i] = natural[entries[i].nat];
-            indexPos[indexOrder[i]] = static_cast<std::uint32_t>(i);
-        }
-        indexed = true;
-    }
-
-    // Puts a changed record at its place in the index order; returns its new position.
-    std::size_t placeInIndex(std::uint32_t id) {
-        eraseAt(indexOrder, indexPos, indexPos[id]);
-        const std::string k = key->key(id);
-        std::string other;
-        const auto it = std::lower_bound(indexOrder.begin(), indexOrder.end(), id,
-                                         [&](std::uint32_t a, std::uint32_t b) {
-                                             other.clear();
-                                             key->append(a, other);
-                                             const int r = other.compare(k);
-                                             if (r != 0) return r < 0;
-                                             return natPos[a] < natPos[b];
-                                         });
-        const auto at = static_cast<std::size_t>(it - indexOrder.begin());
-        insertAt(indexOrder, indexPos, at, id);
-        return at;
-    }
-
     void clearRecords() {
-        natural.clear();
-        natPos.clear();
-        indexOrder.clear();
-        indexPos.clear();
+        records.clear();
         cur = -1;
         editId = kNone;
         buffer.clear();
@@ -385,17 +251,7 @@ void TClientDataSet::openWithTable(std::unique_ptr<MemTable> table, bool fromPac
 
 void TClientDataSet::rebuildOrder() {
     Impl& m = *impl_;
-    m.natural.clear();
-    m.natural.reserve(table_->liveCount());
-    m.natPos.assign(table_->idCount(), kNone);
-    for (std::uint32_t id = 0; id < table_->idCount(); ++id)
-        if (table_->alive(id)) {
-            m.natPos[id] = static_cast<std::uint32_t>(m.natural.size());
-            m.natural.push_back(id);
-        }
-    m.indexed = false;
-    m.indexOrder.clear();
-    m.indexPos.clear();
+    m.records.reset(*table_);
     if (indexName_.empty()) return;
     const auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) {
         return sameTextIgnoringCase(d.name, indexName_);
@@ -410,7 +266,7 @@ void TClientDataSet::rebuildOrder() {
         });
         parts.push_back({f.column(), d});
     }
-    m.buildIndex(*table_, std::move(parts));
+    m.records.buildIndex(*table_, std::move(parts));
 }
 
 void TClientDataSet::close() {
@@ -440,6 +296,16 @@ void TClientDataSet::emptyDataSet() {
 // ---- Editing
 
 void TClientDataSet::insert() {
+    startInsert(false);
+}
+
+void TClientDataSet::append() {
+    startInsert(true);
+}
+
+// A new empty record: at the end, or in front of the current record (its line then shows there
+// in the index order too, until it is posted and placed).
+void TClientDataSet::startInsert(bool atEnd) {
     checkActive();
     settleEditing();
     impl_->invalidateLocate();
@@ -447,38 +313,18 @@ void TClientDataSet::insert() {
     Impl& m = *impl_;
     const std::uint32_t id = table_->appendValues({});
     const std::uint32_t curId = m.currentId();
-    const std::size_t natAt = curId == kNone ? m.natural.size() : m.natPos[curId];
-    insertAt(m.natural, m.natPos, natAt, id);
-    const std::size_t at = curId == kNone
-                               ? static_cast<std::size_t>(m.count() - (m.indexed ? 0 : 1))
-                               : static_cast<std::size_t>(m.cur);
-    if (m.indexed) insertAt(m.indexOrder, m.indexPos, at, id);
+    const bool last = atEnd || curId == kNone;
+    const std::size_t heldAt = last ? m.records.held().size() : m.records.heldPositionOf(curId);
+    const std::size_t at =
+        last ? static_cast<std::size_t>(m.count()) : static_cast<std::size_t>(m.cur);
+    m.records.insert(id, heldAt, at);
     m.cur = static_cast<int>(at);
     m.editId = id;
     m.buffer.assign(table_->columns().size(), TValue());
     m.assigned.assign(table_->columns().size(), false);
     modified_ = false;
-    bof_ = eof_ = false;
-    setState(TDataSetState::dsInsert);
-    notifyDataSetChanged();
-}
-
-void TClientDataSet::append() {
-    checkActive();
-    settleEditing();
-    impl_->invalidateLocate();
-    if (!canModify()) throw EDatabaseError(componentError("Cannot modify a read-only dataset"));
-    Impl& m = *impl_;
-    const std::uint32_t id = table_->appendValues({});
-    insertAt(m.natural, m.natPos, m.natural.size(), id);
-    if (m.indexed) insertAt(m.indexOrder, m.indexPos, m.indexOrder.size(), id);
-    m.cur = m.count() - 1;
-    m.editId = id;
-    m.buffer.assign(table_->columns().size(), TValue());
-    m.assigned.assign(table_->columns().size(), false);
-    modified_ = false;
     bof_ = false;
-    eof_ = true;
+    eof_ = atEnd;
     setState(TDataSetState::dsInsert);
     notifyDataSetChanged();
 }
@@ -519,8 +365,8 @@ void TClientDataSet::post() {
         }
         table_->replaceValues(id, m.buffer);
     }
-    if (m.indexed && (state_ == TDataSetState::dsInsert || modified_))
-        m.cur = static_cast<int>(m.placeInIndex(id));
+    if (m.records.indexed() && (state_ == TDataSetState::dsInsert || modified_))
+        m.cur = static_cast<int>(m.records.place(id));
     m.editId = kNone;
     m.buffer.clear();
     m.assigned.clear();
@@ -535,8 +381,7 @@ void TClientDataSet::cancel() {
     if (state_ == TDataSetState::dsInsert) {
         const std::uint32_t id = m.editId;
         m.invalidateLocate();
-        if (m.indexed) eraseAt(m.indexOrder, m.indexPos, m.indexPos[id]);
-        eraseAt(m.natural, m.natPos, m.natPos[id]);
+        m.records.erase(id);
         table_->remove(id);
         if (m.cur >= m.count()) m.cur = m.count() - 1;
         eof_ = m.count() == 0;
@@ -576,8 +421,7 @@ void TClientDataSet::deleteRecord() {
         it->kind = TUpdateKind::ukDelete;
         it->assigned.clear();
     }
-    if (m.indexed) eraseAt(m.indexOrder, m.indexPos, m.indexPos[id]);
-    eraseAt(m.natural, m.natPos, m.natPos[id]);
+    m.records.erase(id);
     table_->remove(id);
     if (m.cur >= m.count()) m.cur = m.count() - 1;
     bof_ = m.cur <= 0 && m.count() == 0;
@@ -698,16 +542,6 @@ void TClientDataSet::setRecNo(int n) {
     bof_ = eof_ = false;
 }
 
-namespace {
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
-} // namespace
-
 bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TValue>& values) {
     checkActive();
     const auto names = splitNames(fieldNames);
@@ -718,112 +552,20 @@ bool TClientDataSet::locate(const std::string& fieldNames, const std::vector<TVa
     if (std::find(cols.begin(), cols.end(), -1) != cols.end()) return false;
     settleEditing();
     Impl& m = *impl_;
-    const auto& columns = table_->columns();
-    const auto isText = [&](int col) {
-        const TFieldType t = columns[static_cast<std::size_t>(col)].type;
-        return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftBlob;
-    };
-    const auto isInt = [&](int col) {
-        const TFieldType t = columns[static_cast<std::size_t>(col)].type;
-        return t == TFieldType::ftInteger || t == TFieldType::ftSmallint;
-    };
-    const auto matches = [&](std::uint32_t id) {
-        for (std::size_t i = 0; i < cols.size(); ++i) {
-            const int col = cols[i];
-            const TValue& v = values[i];
-            if (table_->isNull(id, col)) {
-                if (!v.isNull()) return false;
-                continue;
-            }
-            if (v.isNull()) return false;
-            bool same;
-            if (v.isString() && isText(col))
-                same = table_->text(id, col) == v.asString();
-            else if (v.isInteger() && isInt(col))
-                same = table_->number(id, col) == v.asInteger();
-            else {
-                const TValue stored = table_->value(id, col);
-                if (stored.isDecimal() && v.isDecimal())
-                    same = stored.asDecimal() == v.asDecimal();
-                else if (stored.storage().index() == v.storage().index())
-                    same = stored == v;
-                else
-                    same = stored.toText() == v.toText();
-            }
-            if (!same) return false;
-        }
-        return true;
-    };
-    // Hashing needs values that compare byte for byte with the stored ones.
-    bool hashable = true;
-    for (std::size_t i = 0; i < cols.size(); ++i)
-        hashable = hashable && (values[i].isNull() || (values[i].isString() && isText(cols[i])) ||
-                                (values[i].isInteger() && isInt(cols[i])));
-    const auto recordHash = [&](std::uint32_t id) {
-        std::uint64_t h = kFnvBasis;
-        for (int col : cols) {
-            const unsigned char flag = table_->isNull(id, col) ? 0 : 1;
-            h = fnv(h, &flag, 1);
-            if (!flag) continue;
-            if (isText(col)) {
-                const std::string_view t = table_->text(id, col);
-                h = fnv(h, t.data(), t.size());
-            } else {
-                const std::int64_t n = table_->number(id, col);
-                h = fnv(h, &n, sizeof n);
-            }
-        }
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    };
-    const auto valuesHash = [&] {
-        std::uint64_t h = kFnvBasis;
-        for (const TValue& v : values) {
-            const unsigned char flag = v.isNull() ? 0 : 1;
-            h = fnv(h, &flag, 1);
-            if (!flag) continue;
-            if (v.isString()) {
-                h = fnv(h, v.asString().data(), v.asString().size());
-            } else {
-                const std::int64_t n = v.asInteger();
-                h = fnv(h, &n, sizeof n);
-            }
-        }
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    };
-
-    Impl::LocateCache& cache = m.locateCache;
-    if (hashable && !(cache.valid && cache.cols == cols) && m.lastLocateCols == cols) {
-        std::size_t size = 16;
-        while (size < m.natural.size() * 2)
-            size <<= 1;
-        cache.slots.assign(size, kNone);
-        cache.hashes.assign(size, 0);
-        cache.mask = size - 1;
-        for (std::uint32_t id : m.natural) {
-            const std::uint32_t h = recordHash(id);
-            std::size_t s = h & cache.mask;
-            while (cache.slots[s] != kNone)
-                s = (s + 1) & cache.mask;
-            cache.slots[s] = id;
-            cache.hashes[s] = h;
-        }
-        cache.cols = cols;
-        cache.valid = true;
-    }
-    m.lastLocateCols = cols;
+    LocateHash& hash = m.locateHash;
+    const bool hashable = LocateHash::hashable(*table_, cols, values);
+    if (hash.worthBuilding(cols) && hashable) hash.build(*table_, cols, m.records.held());
 
     int found = -1;
-    if (hashable && cache.valid && cache.cols == cols) {
-        const std::uint32_t h = valuesHash();
-        for (std::size_t s = h & cache.mask; cache.slots[s] != kNone; s = (s + 1) & cache.mask) {
-            if (cache.hashes[s] != h || !matches(cache.slots[s])) continue;
-            const int p = static_cast<int>(m.posOf(cache.slots[s]));
+    if (hashable && hash.builtFor(cols)) {
+        for (std::uint32_t id : hash.find(*table_, values)) {
+            const int p = static_cast<int>(m.posOf(id));
             if (found < 0 || p < found) found = p;
         }
     } else {
         const auto& order = m.order();
         for (std::size_t p = 0; p < order.size(); ++p)
-            if (matches(order[p])) {
+            if (LocateHash::matches(*table_, order[p], cols, values)) {
                 found = static_cast<int>(p);
                 break;
             }
@@ -1124,10 +866,7 @@ void TClientDataSet::setIndexName(const std::string& name) {
     indexName_ = name;
     try {
         if (name.empty()) {
-            m.indexed = false;
-            m.indexOrder.clear();
-            m.indexPos.clear();
-            m.key.reset();
+            m.records.dropIndex();
         } else {
             std::vector<SortKey::Part> parts;
             const auto def =
@@ -1141,7 +880,7 @@ void TClientDataSet::setIndexName(const std::string& name) {
                 });
                 parts.push_back({f.column(), d});
             }
-            m.buildIndex(*table_, std::move(parts));
+            m.records.buildIndex(*table_, std::move(parts));
         }
     } catch (...) {
         indexName_ = previous;

@@ -167,7 +167,8 @@ class TClientDataSet {
     void checkBrowseOrEditing() const;
     void openWithTable(std::unique_ptr<MemTable> table, bool bindStrict);
     void bindFields(bool fromPacket);
-    void settleEditing(); // post when modified, cancel otherwise
+    void settleEditing();         // post when modified, cancel otherwise
+    void startInsert(bool atEnd); // behind insert() and append()
     void setState(TDataSetState s);
     void rebuildOrder();
     void moveToPosition(int position, bool notify);

@@ -45,7 +45,7 @@ struct TBlob {
 
 // A value or null. Strings (variable or fixed) are std::string; small and plain integers int32.
 class TValue {
-public:
+  public:
     using Storage = std::variant<std::monostate, std::string, std::int32_t, TDecimal, TDate, TBlob>;
 
     TValue() = default;
@@ -75,6 +75,6 @@ public:
     const Storage& storage() const { return v_; }
     friend bool operator==(const TValue&, const TValue&) = default;
 
-private:
+  private:
     Storage v_;
 };

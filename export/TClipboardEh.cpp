@@ -1,8 +1,8 @@
 #include "TClipboardEh.h"
 
-#include "AnsiText.h"
 #include "EExportError.h"
 #include "ExportMessages.h"
+#include "Windows1252.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -114,7 +114,7 @@ void TQtClipboardEh::SetBuffer(unsigned format, std::string_view bytes) {
     if (format == ClipboardFormats::CF_TEXT) {
         // Qt's own text is UTF-8 (on Windows it becomes the Unicode and ANSI text formats);
         // the single-byte bytes as written stay available beside it.
-        m.setText(AnsiText::toQString(withoutTerminator(bytes, 1).toStdString()));
+        m.setText(Windows1252::toQString(withoutTerminator(bytes, 1).toStdString()));
         m.setData(QStringLiteral("text/plain;charset=windows-1252"), exact);
     } else if (format == ClipboardFormats::CF_UNICODETEXT) {
         m.setData(QStringLiteral("text/plain;charset=utf-16le"), exact);

@@ -1,8 +1,8 @@
 #include "TDBGridEhExportAsHTML.h"
 
-#include "AnsiText.h"
 #include "ExportFormat.h"
 #include "TStream.h"
+#include "Windows1252.h"
 
 #include "TDBGridEh.h"
 
@@ -54,7 +54,7 @@ const TDBGridEhExportAsHTML::FontTags& TDBGridEhExportAsHTML::TagsFor(const QFon
         if (t.color == rgb && t.font == font) return t;
     FontTags t{font, rgb, {}, {}};
     t.open = "<FONT STYLE=\"font-family: ";
-    t.open += AnsiText::fromQString(font.family());
+    t.open += Windows1252::fromQString(font.family());
     t.open += "; font-size: ";
     t.open += std::to_string(ExportFormat::pointSize(font));
     t.open += "pt; color: #";

@@ -1,8 +1,8 @@
 #include "TDBGridEhExportAsRTF.h"
 
-#include "AnsiText.h"
 #include "ExportFormat.h"
 #include "TStream.h"
+#include "Windows1252.h"
 
 #include "TDBGridEh.h"
 
@@ -42,7 +42,7 @@ int TDBGridEhExportAsRTF::ColorIndex(const QColor& color) {
 }
 
 int TDBGridEhExportAsRTF::FontIndex(const QFont& font) {
-    const std::string name = AnsiText::fromQString(font.family());
+    const std::string name = Windows1252::fromQString(font.family());
     const auto it = std::find(fonts_.begin(), fonts_.end(), name);
     if (it != fonts_.end()) return static_cast<int>(it - fonts_.begin());
     fonts_.push_back(name);

@@ -1,7 +1,7 @@
 #include "TDBGridEhExportAsUnicodeText.h"
 
-#include "AnsiText.h"
 #include "TStream.h"
+#include "Windows1252.h"
 
 void TDBGridEhExportAsUnicodeText::ExportGridToStream(TStream& stream, bool allSelected) {
     FirstRow = true;
@@ -10,7 +10,7 @@ void TDBGridEhExportAsUnicodeText::ExportGridToStream(TStream& stream, bool allS
 
 void TDBGridEhExportAsUnicodeText::WriteText(std::string_view ansi) {
     wide_.clear();
-    AnsiText::appendUtf16le(wide_, ansi);
+    Windows1252::appendUtf16le(wide_, ansi);
     Stream().write(wide_);
 }
 

@@ -1,8 +1,8 @@
 #include "TExportFileStream.h"
 
-#include "AnsiText.h"
 #include "EExportError.h"
 #include "ExportMessages.h"
+#include "Windows1252.h"
 
 #include "DatabaseError.h"
 
@@ -35,8 +35,8 @@ TExportFileStream::TExportFileStream(const QString& fileName)
     const QFileInfo info(fileName);
     const auto cannotCreate = [this](const QString& why) {
         return EExportError(formatMessage(ExportMessages::CannotCreateFile,
-                                          AnsiText::fromQString(fullPath_),
-                                          AnsiText::fromQString(why)));
+                                          Windows1252::fromQString(fullPath_),
+                                          Windows1252::fromQString(why)));
     };
     if (fileName.isEmpty() || info.isDir()) throw cannotCreate(QStringLiteral("Is a directory"));
     // A link is followed: the file it points at is the one replaced.
@@ -78,8 +78,9 @@ void TExportFileStream::fail(const QString& why) {
         file_.remove();
         if (hadPrevious_) reason += QString::fromLatin1(ExportMessages::PreviousKept);
     }
-    throw EExportError(formatMessage(ExportMessages::WriteFailed, AnsiText::fromQString(fullPath_),
-                                     AnsiText::fromQString(reason)));
+    throw EExportError(formatMessage(ExportMessages::WriteFailed,
+                                     Windows1252::fromQString(fullPath_),
+                                     Windows1252::fromQString(reason)));
 }
 
 void TExportFileStream::truncateOnce() {

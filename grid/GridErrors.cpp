@@ -1,6 +1,6 @@
 #include "GridErrors.h"
 
-#include "GridText.h"
+#include "Windows1252.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ void DefaultShow(const std::exception& e) {
     caption = caption.left(
         caption.indexOf(QLatin1Char('.')) < 0 ? caption.size() : caption.indexOf(QLatin1Char('.')));
     if (!caption.isEmpty()) caption = caption.left(1) + caption.mid(1).toLower();
-    QString text = gridtext::ToQString(e.what());
+    QString text = Windows1252::toQString(e.what());
     if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
     QMessageBox::critical(QApplication::activeWindow(), caption, text);
 }

@@ -1,7 +1,5 @@
 #include "GridText.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -49,38 +47,6 @@ std::string Trim(const std::string& s) {
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
         --e;
     return s.substr(b, e - b);
-}
-
-namespace {
-// Painting converts every visible cell; a table is far cheaper than a decoder per call.
-const std::array<char16_t, 256>& Cp1252Table() {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        QStringDecoder dec("windows-1252");
-        for (int i = 0; i < 256; ++i) {
-            const char c = static_cast<char>(i);
-            const QString s = dec(QByteArrayView(&c, 1));
-            t[static_cast<std::size_t>(i)] = s.isEmpty() ? u'?' : s.at(0).unicode();
-        }
-        return t;
-    }();
-    return table;
-}
-} // namespace
-
-QString ToQString(const std::string& cp1252) {
-    const auto& table = Cp1252Table();
-    QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (std::size_t i = 0; i < cp1252.size(); ++i)
-        d[i] = QChar(table[static_cast<unsigned char>(cp1252[i])]);
-    return out;
-}
-
-std::string FromQString(const QString& s) {
-    QStringEncoder enc("windows-1252", QStringConverter::Flag::Default);
-    QByteArray bytes = enc(s);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #include "TDBGridEh.h"
 
-#include "GridText.h"
 #include "TClientDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
 #include "TGridDataLinkEh.h"
+#include "Windows1252.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -537,14 +537,15 @@ std::optional<TCellHintEh> TDBGridEh::CellHintAt(QPoint p, Qt::KeyboardModifiers
                                                              : 2;
         if (i >= static_cast<int>(col->PickList.size())) return std::nullopt;
         hint.text = col->PickList[static_cast<std::size_t>(i)];
-        hint.rect = QRect(cell.left() + kCellTextPad, cell.top(),
-                          fm.horizontalAdvance(gridtext::ToQString(hint.text)) + 2 * kCellTextPad,
-                          cell.height());
+        hint.rect =
+            QRect(cell.left() + kCellTextPad, cell.top(),
+                  fm.horizontalAdvance(Windows1252::toQString(hint.text)) + 2 * kCellTextPad,
+                  cell.height());
         return hint;
     }
     hint.text = col->CellDisplayText();
     if (hint.text.empty()) return std::nullopt;
-    const QString qtext = gridtext::ToQString(hint.text);
+    const QString qtext = Windows1252::toQString(hint.text);
     const int textW = fm.horizontalAdvance(qtext);
     const int areaW = cell.width() - 2 * kCellTextPad;
     bool cut = textW > areaW;

@@ -117,7 +117,7 @@ class TDBGridEh {
     TDBGridColumnEh* CurrentColumn() const;
     bool CurrentCellCanModify();
 
-    // ---- Selection (Part of the grid: selected records list and the selection object)
+    // ---- Selection: the selected records list and the selection object
     TDBGridEhSelection& Selection() { return *selection_; }
     TBookmarkListEh& SelectedRows() { return *selectedRows_; }
     bool MaySelect(TDBGridEhSelectionType kind) const;
@@ -197,7 +197,7 @@ class TDBGridEh {
     void CancelMouseDrag();
     bool SizingCursorAt(QPoint p) const;
 
-    // ---- Movement used by keys, navigator-like commands and other Parts
+    // ---- Movement used by keys, navigator-like commands, sorting and search
     void MoveToNextRecord();           // Down
     void MoveToPriorRecord();          // Up
     void MoveColumn(int from, int to); // positions in Columns
@@ -208,7 +208,7 @@ class TDBGridEh {
     std::function<void(TDBGridEh&, TDBGridColumnEh&, Qt::KeyboardModifiers)> OnTitleClick;
     std::function<void(int columnIndex, TDBGridColumnEh&)> OnTitleBtnClick;
     std::function<void(int columnIndex, TDBGridColumnEh&, bool& enabled)> OnCheckButton;
-    // Keys that quick search takes before the ordinary key table (Part of search): return
+    // Keys that quick search takes before the ordinary key table: return
     // true when consumed. Called for every key while the link is active.
     std::function<bool(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnSearchKeyDown;
     std::function<bool(TDBGridEh&, char ch)> OnSearchKeyPress;

@@ -4,6 +4,7 @@
 #include "GridErrors.h"
 #include "GridText.h"
 #include "TDBGridEh.h"
+#include "Windows1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,7 +140,7 @@ void TDBGridEhFindDlg::Prepare(TDBGridEh& grid, const std::string& initialText) 
     dbcTreeFindRange->hide();
     setFixedSize(kClientWidth, treeRowTop_);
 
-    cbText->setEditText(gridtext::ToQString(initialText));
+    cbText->setEditText(Windows1252::toQString(initialText));
 
     cbFindIn->clear();
     const TDBGridColumnEh* current = grid.CurrentColumn();
@@ -148,7 +149,7 @@ void TDBGridEhFindDlg::Prepare(TDBGridEh& grid, const std::string& initialText) 
     const TColumnsEhList& shown = grid.DisplayedColumns();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const std::string caption = shown[i]->Title().Caption();
-        cbFindIn->addItem(gridtext::ToQString(caption),
+        cbFindIn->addItem(Windows1252::toQString(caption),
                           QVariant::fromValue(static_cast<void*>(shown[i])));
         if (select < 0 && current && gridtext::AnsiSameText(caption, currentCaption))
             select = static_cast<int>(i);
@@ -213,8 +214,8 @@ bool TDBGridEhFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
         if (stillShown) fieldName = column->FieldName();
     }
 
-    const bool found =
-        FindCellText(*grid_, fieldName, gridtext::FromQString(text), options, direction, matching);
+    const bool found = FindCellText(*grid_, fieldName, Windows1252::fromQString(text), options,
+                                    direction, matching);
     if (found) FirstSearch = false;
     return found;
 }

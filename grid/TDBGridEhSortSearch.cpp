@@ -1,11 +1,11 @@
 #include "TDBGridEhSortSearch.h"
 
 #include "GridErrors.h"
-#include "GridText.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
 #include "TDBGridEhFindDlg.h"
 #include "TDBGridEhSorting.h"
+#include "Windows1252.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,7 +33,7 @@ TDBGridEhSortSearch::TDBGridEhSortSearch(TDBGridEh& grid) : grid_(grid) {
                      [this] { griderrors::Guarded([this] { QuickSearchTimedOut(); }); });
     ClipboardText = [] {
         const QClipboard* cb = QGuiApplication::clipboard();
-        return cb ? gridtext::FromQString(cb->text()) : std::string();
+        return cb ? Windows1252::fromQString(cb->text()) : std::string();
     };
     OnOpenFindDialog = [](TDBGridEh& g, const std::string& text) {
         TDBGridEhFindDlg::ExecuteFor(g, text);

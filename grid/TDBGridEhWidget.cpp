@@ -1,9 +1,9 @@
 #include "TDBGridEhWidget.h"
 
 #include "GridErrors.h"
-#include "GridText.h"
 #include "TClientDataSet.h"
 #include "TField.h"
+#include "Windows1252.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -19,7 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-using gridtext::ToQString;
+using Windows1252::toQString;
 
 namespace {
 
@@ -137,7 +137,7 @@ QString ElideWithDots(const QFontMetrics& fm, const QString& text, int width) {
 
 // Converts the editor's text back to the record set's bytes.
 std::string EditorBytes(const QLineEdit* e) {
-    return gridtext::FromQString(e->text());
+    return Windows1252::fromQString(e->text());
 }
 
 } // namespace
@@ -235,7 +235,7 @@ void TDBGridEhWidget::SyncEditor() {
         field && field->Size > 0 &&
         (field->DataType == TFieldType::ftString || field->DataType == TFieldType::ftFixedChar);
     editor_->setMaxLength(sized ? field->Size : 32767);
-    const QString text = ToQString(grid_->EditorText());
+    const QString text = toQString(grid_->EditorText());
     // A freshly opened editor offers its whole text for replacing; one opened by a typed
     // character goes on after it.
     const bool wasVisible = editor_->isVisible();
@@ -410,7 +410,7 @@ void TDBGridEhWidget::PaintTitle(QPainter& p, int c) {
     const QFont font = col->Title().Font();
     p.setFont(font);
     p.setPen(TDBGridEh::clWindowText());
-    QString caption = ToQString(col->Title().Caption());
+    QString caption = toQString(col->Title().Caption());
     QFontMetrics fm(font);
     if (col->Title().EndEllipsis() && fm.horizontalAdvance(caption) > textRect.width())
         caption = ElideWithDots(fm, caption, std::max(0, textRect.width()));
@@ -481,7 +481,7 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
     if (text.empty()) return;
     p.setFont(font);
     const QRect textRect = r.adjusted(kPad, kPad, -kPad, 0);
-    QString qtext = ToQString(text);
+    QString qtext = toQString(text);
     const Qt::Alignment align = ToQtAlign(hooks ? params.Alignment : col->Alignment());
     const QFontMetrics fm(font);
     const bool current = row == g.CurrentRow() && c == g.Col();
@@ -490,7 +490,7 @@ void TDBGridEhWidget::PaintCell(QPainter& p, int c, int row) {
         // The search text stands on yellow over the characters it matched.
         p.save();
         p.setClipRect(r);
-        const QString typed = ToQString(g.QuickSearchText);
+        const QString typed = toQString(g.QuickSearchText);
         const int fullW = fm.horizontalAdvance(qtext);
         int x0 = textRect.left();
         if (align & Qt::AlignRight)
@@ -562,7 +562,7 @@ void TDBGridEhWidget::keyPressEvent(QKeyEvent* e) {
     const bool commandKey = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (!text.isEmpty() && !commandKey && text.at(0).isPrint()) {
         griderrors::Guarded([&] {
-            for (char ch : gridtext::FromQString(text))
+            for (char ch : Windows1252::fromQString(text))
                 grid_->KeyPress(ch, e->modifiers());
         });
         e->accept();
@@ -663,7 +663,7 @@ bool TDBGridEhWidget::viewportEvent(QEvent* e) {
         const auto hint = grid_->CellHintAt(he->pos(), QGuiApplication::queryKeyboardModifiers());
         if (hint) {
             QToolTip::setFont(hint->font);
-            QToolTip::showText(viewport()->mapToGlobal(hint->rect.topLeft()), ToQString(hint->text),
+            QToolTip::showText(viewport()->mapToGlobal(hint->rect.topLeft()), toQString(hint->text),
                                viewport(), hint->rect);
         } else {
             QToolTip::hideText();

@@ -1,9 +1,8 @@
 #include "PreviewPrinter.h"
+#include "Windows1252.h"
 
 #include "PreviewTexts.h"
 #include "PrintMessages.h"
-
-#include "GridText.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -52,7 +51,7 @@ void PrintStoredPages(const TPrinterPreview& store, QPrinter& printer, int from,
     if (!painter.begin(&printer)) {
         printer.setFullPage(wasFullPage);
         throw EPrintError(
-            gridtext::FromQString(PreviewTexts::CannotPrint.arg(printer.printerName())));
+            Windows1252::fromQString(PreviewTexts::CannotPrint.arg(printer.printerName())));
     }
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
     for (int n = from; n <= to; ++n) {

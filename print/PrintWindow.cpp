@@ -1,12 +1,11 @@
 #include "PrintWindow.h"
+#include "Windows1252.h"
 
 #include "TPreviewBox.h"
 #include "TPreviewFormEh.h"
 #include "TPrintDBGridEh.h"
 #include "TPrinterPreview.h"
 #include "TfPrnDBGridEhSetupDialog.h"
-
-#include "GridText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -79,7 +78,7 @@ void ShowPrintWindowError(const std::exception& e) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    gridtext::ToQString(e.what()), QMessageBox::Ok);
+                    Windows1252::toQString(e.what()), QMessageBox::Ok);
     box.exec();
 }
 

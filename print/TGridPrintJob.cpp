@@ -1,4 +1,5 @@
 #include "TGridPrintJob.h"
+#include "Windows1252.h"
 
 #include "PageColontitlePrinter.h"
 #include "PrintRichText.h"
@@ -261,7 +262,7 @@ void TGridPrintJob::OptimalColumnWidths() {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         int w = 10;
         const TPageFont& tf = Font(looks_[i].titleFont);
-        const QString caption = gridtext::ToQString(columns_[i]->Title().Caption());
+        const QString caption = Windows1252::toQString(columns_[i]->Title().Caption());
         for (int lineWidth : pagetext::Layout(tf, caption, 1 << 30, false).widths)
             w = std::max(w, lineWidth + pad);
         fig_.colWidths[i] = w;
@@ -542,7 +543,7 @@ void TGridPrintJob::ReadRow(const RowCursor& c, BandRow& row) {
             cell.check = cbUnchecked;
             continue;
         }
-        cell.text = gridtext::ToQString(column.CellDisplayText());
+        cell.text = Windows1252::toQString(column.CellDisplayText());
         cell.check = look.checkbox ? column.CellCheckState() : cbUnchecked;
         cell.font = look.font;
         cell.background = look.color;
@@ -558,7 +559,7 @@ void TGridPrintJob::ReadRow(const RowCursor& c, BandRow& row) {
             QColor background = p.Background;
             if (grid_.OnGetCellParams) grid_.OnGetCellParams(grid_, column, font, background, p);
             if (column.OnGetCellParams) column.OnGetCellParams(column, false, p);
-            cell.text = gridtext::ToQString(p.Text);
+            cell.text = Windows1252::toQString(p.Text);
             cell.background = background;
             cell.alignment = p.Alignment;
             cell.check = p.CheckState;
@@ -612,16 +613,16 @@ QString TGridPrintJob::FooterText(std::size_t column, int footerRow) const {
         const std::int64_t v =
             footerTotals_[column + static_cast<std::size_t>(footerRow) * columns_.size()];
         if (!footer.DisplayFormat.empty())
-            return gridtext::ToQString(
+            return Windows1252::toQString(
                 gridtext::FormatFloat(footer.DisplayFormat, static_cast<double>(v) / 10000.0));
         return FixedText(v);
     }
     case fvtStaticText:
-        return gridtext::ToQString(footer.Value);
+        return Windows1252::toQString(footer.Value);
     case fvtFieldValue: {
         const std::string& name = footer.FieldName.empty() ? c.FieldName() : footer.FieldName;
         TField* field = ds_->findField(name);
-        return field ? gridtext::ToQString(field->displayText()) : QString();
+        return field ? Windows1252::toQString(field->displayText()) : QString();
     }
     default:
         return {};
@@ -747,8 +748,8 @@ void TGridPrintJob::DrawTitleArea(std::size_t first, std::size_t last, int x0, i
         f.endEllipsis = title.EndEllipsis();
         f.wordWrap = titleWrap_;
         f.layout = titleWrap_ ? tlCenter : tlTop;
-        pagetext::Draw(*painter_, Font(looks_[i].titleFont), gridtext::ToQString(title.Caption()),
-                       cell, f);
+        pagetext::Draw(*painter_, Font(looks_[i].titleFont),
+                       Windows1252::toQString(title.Caption()), cell, f);
         x += w;
     }
 }

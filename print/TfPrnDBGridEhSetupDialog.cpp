@@ -1,11 +1,10 @@
 #include "TfPrnDBGridEhSetupDialog.h"
+#include "Windows1252.h"
 
 #include "PreviewPrinter.h"
 #include "PreviewTexts.h"
 #include "PrintWindow.h"
 #include "TPrintDBGridEh.h"
-
-#include "GridText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -158,7 +157,7 @@ double TfPrnDBGridEhSetupDialog::MarginValue(const QString& text) {
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = locale.toDouble(text.trimmed(), &ok);
-    if (!ok) throw EConvertError(gridtext::FromQString(PreviewTexts::NotAFloat.arg(text)));
+    if (!ok) throw EConvertError(Windows1252::fromQString(PreviewTexts::NotAFloat.arg(text)));
     return value;
 }
 

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Installs what is needed, builds, starts a Firebird server on 127.0.0.1 for the client/server
-# cases and runs the whole test suite. Nothing is skipped: a case whose server or program is
-# missing fails.
+# Installs what is needed, checks the tree's formatting and wording, builds (warnings are
+# errors), starts a Firebird server on 127.0.0.1 for the client/server cases and runs the whole
+# test suite. Nothing is skipped: a case whose server or program is missing fails.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 scripts/setup.sh
+scripts/check_tree.sh
 scripts/build.sh
 # The server first, with its own environment: a FIREBIRD_LOCK of this run's is a folder the
 # server's user cannot use. When it does not come up, this run fails here. A server that was

@@ -1,6 +1,7 @@
 #include "DemoBuilder.h"
 
 #include "FirebirdDriver.h"
+#include "Windows1252.h"
 #include "driver/FirebirdStatement.h"
 
 #include <QColor>
@@ -170,26 +171,8 @@ DemoBuilder::DemoBuilder(DemoOptions options) : o_(std::move(options)) {
 }
 
 std::string DemoBuilder::cp1252(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            const unsigned cp =
-                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            out += static_cast<char>(cp < 0x100 ? cp : '?');
-            i += 2;
-        } else {
-            out += '?';
-            ++i;
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-                ++i;
-        }
-    }
-    return out;
+    return Windows1252::fromQString(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 std::string DemoBuilder::articleCode(long i) {

@@ -1,6 +1,6 @@
 #include "platform/ErrorText.h"
 
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 
 namespace ErrorText {
 
@@ -10,7 +10,7 @@ QString withClosingPeriod(const QString& text) {
 }
 
 QString forException(const std::exception& e) {
-    return withClosingPeriod(Cp1252::toQString(std::string_view(e.what())));
+    return withClosingPeriod(Windows1252::toQString(std::string_view(e.what())));
 }
 
 } // namespace ErrorText

@@ -1,6 +1,6 @@
 #include "platform/InstallRegistry.h"
 
-#include "platform/Cp1252.h"
+#include "Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +109,7 @@ RegistryRead InstallRegistry::readString(const QString& name, const RegistryKeyR
     result.keyOpened = true;
     if (value->kind == RegistryValue::Kind::OtherType)
         throw std::runtime_error(
-            Cp1252::fromQString(QStringLiteral("Invalid data type for '%1'").arg(name)));
+            Windows1252::fromQString(QStringLiteral("Invalid data type for '%1'").arg(name)));
     if (value->kind == RegistryValue::Kind::String) result.value = untilZero(value->text);
     return result;
 }

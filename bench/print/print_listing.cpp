@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
             const InProcess in = renderInProcess(rows);
             std::printf("%9ld %7d | %9.2f %9.2f %9s | %9s %9s | %6s | %9.1f %9zu %9.1f\n", rows,
                         in.pages, in.seconds + in.pdfSeconds,
-                        (in.seconds + in.pdfSeconds) * 1000 / std::max(1, in.pages), "-", "-",
-                        "-", "-", in.firstPageMs, in.bytesPerPage,
+                        (in.seconds + in.pdfSeconds) * 1000 / std::max(1, in.pages), "-", "-", "-",
+                        "-", in.firstPageMs, in.bytesPerPage,
                         in.bytesPerPage * static_cast<double>(in.pages) / 1048576.0);
             std::printf("          in process: render %.2f s, PDF %.2f s\n", in.seconds,
                         in.pdfSeconds);

@@ -1,26 +1,40 @@
 #pragma once
 // Client-library handles shared by the driver's own files; nothing outside the driver sees them.
+#include "driver/FirebirdHandle.h"
+
 #include <firebird/Interface.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct FirebirdStatementState;
+// Frees a kept statement's handles; defined where the statement state is.
+struct IdleStatementDeleter {
+    void operator()(FirebirdStatementState* state) const noexcept;
+};
+using IdleStatement = std::unique_ptr<FirebirdStatementState, IdleStatementDeleter>;
 
+// Destroying it rolls back what is still open and detaches.
 struct FirebirdAttachment {
-    Firebird::IMaster* master = nullptr;
+    FirebirdAttachment() = default;
+    FirebirdAttachment(const FirebirdAttachment&) = delete;
+    FirebirdAttachment& operator=(const FirebirdAttachment&) = delete;
+    ~FirebirdAttachment();
+
+    Firebird::IMaster* master = nullptr; // the client's own, never released
     Firebird::IUtil* util = nullptr;
-    Firebird::IProvider* provider = nullptr;
-    Firebird::IAttachment* att = nullptr;
-    Firebird::ITransaction* tra = nullptr; // the explicit transaction, when started
-    int dialect = 3;                       // of the database
+    FirebirdHandle<Firebird::IProvider> provider;
+    FirebirdHandle<Firebird::IAttachment> att;
+    FirebirdHandle<Firebird::ITransaction> tra; // the explicit transaction, when started
+    int dialect = 3;                            // of the database
     int clientDialect = 3; // statements are prepared in: the connection's, at most the database's
     unsigned char isolation[2] = {isc_tpb_read_committed, isc_tpb_rec_version};
     unsigned isolationLength = 2;
     bool wait = true;
     bool commitRetain = false;
-    Firebird::ITransaction* retained = nullptr; // kept alive by a commit retaining
+    FirebirdHandle<Firebird::ITransaction> retained; // kept alive by a commit retaining
     // relation -> (column -> precision) of exact-decimal columns, read once per relation.
     std::map<std::string, std::map<std::string, int>> precisions;
     // table -> its primary-key columns, read once per table while no DDL runs.
@@ -28,14 +42,15 @@ struct FirebirdAttachment {
     // Prepared statements not in use, by their text: a text run again (the same query opened
     // file after file, the resolver's same insert) skips the prepare and the describe. A
     // statement handle belongs to the attachment, not to the transaction it was prepared in.
-    std::multimap<std::string, FirebirdStatementState*> idleStatements;
+    std::multimap<std::string, IdleStatement> idleStatements;
 };
 
-namespace fbdriver {
+namespace FirebirdClient {
 // Raises "SQL Server Error: <formatted status>" when the status holds an error.
 void check(Firebird::CheckStatusWrapper& status);
 [[noreturn]] void raiseStatus(Firebird::CheckStatusWrapper& status);
 Firebird::IMaster* master();
-// Transaction parameter block from the isolation and lock-wait options.
-Firebird::ITransaction* startTransaction(FirebirdAttachment& a, bool readOnly = false);
-} // namespace fbdriver
+// A transaction with the attachment's isolation and lock-wait options.
+FirebirdHandle<Firebird::ITransaction> startTransaction(FirebirdAttachment& a,
+                                                        bool readOnly = false);
+} // namespace FirebirdClient

@@ -29,13 +29,13 @@ const TValue kNull;
 struct FirebirdStatementState {
     FirebirdDriver* driver = nullptr;
     FirebirdAttachment* a = nullptr;
-    CheckStatusWrapper st{fbdriver::master()->getStatus()};
-    IStatement* stmt = nullptr;
-    ITransaction* ownTra = nullptr; // a transaction of this statement's own
-    ITransaction* tra = nullptr;    // the one it runs in
-    IMessageMetadata* inMeta = nullptr;
-    IMessageMetadata* outMeta = nullptr;
-    IResultSet* rs = nullptr;
+    FirebirdStatus st;
+    FirebirdHandle<IStatement> stmt;
+    FirebirdHandle<ITransaction> ownTra; // a transaction of this statement's own
+    ITransaction* tra = nullptr;         // the one it runs in
+    FirebirdHandle<IMessageMetadata> inMeta;
+    FirebirdHandle<IMessageMetadata> outMeta;
+    FirebirdHandle<IResultSet> rs;
     unsigned type = 0;
     std::string sql; // the text it was prepared from: its key among the idle statements
     std::vector<unsigned char> outBuf;
@@ -47,49 +47,43 @@ struct FirebirdStatementState {
     bool onRow = false;
     bool atEnd = false;
 
-    ~FirebirdStatementState() { st.dispose(); }
+    ~FirebirdStatementState() { freeAll(); }
 
-    void check() { fbdriver::check(st); }
+    void check() { FirebirdClient::check(st); }
+
+    // The connection's explicit transaction when one is active, else one of the statement's
+    // own (kept until the statement ends it).
+    void joinTransaction() {
+        if (ownTra) return;
+        if (a->tra) {
+            tra = a->tra.get();
+        } else {
+            ownTra = FirebirdClient::startTransaction(*a);
+            tra = ownTra.get();
+        }
+    }
 
     void endOwnTransaction(bool commit) {
         if (!ownTra) return;
-        st.init();
-        if (commit)
-            ownTra->commit(&st);
-        else
-            ownTra->rollback(&st);
-        if (st.getState() & IStatus::STATE_ERRORS) {
-            ownTra->release();
-            ownTra = nullptr;
-            tra = nullptr;
-            if (commit) fbdriver::raiseStatus(st);
-            return;
-        }
-        ownTra = nullptr;
+        const bool ended = commit ? ownTra.end(st, [](auto* t, auto* s) { t->commit(s); })
+                                  : ownTra.end(st, [](auto* t, auto* s) { t->rollback(s); });
+        ownTra.reset(); // a transaction that failed to end is given up
         tra = nullptr;
+        if (!ended && commit) FirebirdClient::raiseStatus(st);
     }
 
     void closeCursor() {
         if (!rs) return;
-        st.init();
-        rs->close(&st);
-        if (st.getState() & IStatus::STATE_ERRORS) rs->release();
-        rs = nullptr;
+        if (!rs.end(st, [](auto* r, auto* s) { r->close(s); })) rs.reset();
         onRow = false;
         atEnd = false;
     }
 
     void freeAll() noexcept {
         closeCursor();
-        if (stmt) {
-            st.init();
-            stmt->free(&st);
-            if (st.getState() & IStatus::STATE_ERRORS) stmt->release();
-            stmt = nullptr;
-        }
-        if (inMeta) inMeta->release();
-        if (outMeta) outMeta->release();
-        inMeta = outMeta = nullptr;
+        if (stmt && !stmt.end(st, [](auto* x, auto* s) { x->free(s); })) stmt.reset();
+        inMeta.reset();
+        outMeta.reset();
         try {
             endOwnTransaction(false);
         } catch (...) {
@@ -97,8 +91,8 @@ struct FirebirdStatementState {
     }
 
     std::string readBlob(const ISC_QUAD& id) {
-        st.init();
-        IBlob* blob = a->att->openBlob(&st, tra, const_cast<ISC_QUAD*>(&id), 0, nullptr);
+        FirebirdHandle<IBlob> blob(
+            a->att->openBlob(&st, tra, const_cast<ISC_QUAD*>(&id), 0, nullptr));
         check();
         std::string bytes;
         try {
@@ -119,54 +113,39 @@ struct FirebirdStatementState {
                 check();
                 bytes.append(seg.data(), got);
             }
-            st.init();
-            blob->close(&st);
-            if (st.getState() & IStatus::STATE_ERRORS) {
-                blob->release();
-                blob = nullptr;
-                fbdriver::raiseStatus(st);
-            }
+            if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
+                FirebirdClient::raiseStatus(st);
         } catch (...) {
-            if (blob) {
-                CheckStatusWrapper s2(a->master->getStatus());
-                blob->close(&s2);
-                if (s2.getState() & IStatus::STATE_ERRORS) blob->release();
-                s2.dispose();
-            }
+            // Closed rather than only released, so the server lets go of it now.
+            FirebirdStatus other;
+            if (blob) blob.end(other, [](auto* b, auto* s) { b->close(s); });
             throw;
         }
         return bytes;
     }
 
     void writeBlob(const std::string& bytes, ISC_QUAD& id) {
-        st.init();
-        IBlob* blob = a->att->createBlob(&st, tra, &id, 0, nullptr);
+        FirebirdHandle<IBlob> blob(a->att->createBlob(&st, tra, &id, 0, nullptr));
         check();
         for (size_t pos = 0; pos < bytes.size(); pos += kMaxSegment) {
             const unsigned n =
                 static_cast<unsigned>(std::min<size_t>(kMaxSegment, bytes.size() - pos));
             blob->putSegment(&st, n, bytes.data() + pos);
-            if (st.getState() & IStatus::STATE_ERRORS) {
-                CheckStatusWrapper s2(a->master->getStatus());
-                blob->cancel(&s2);
-                if (s2.getState() & IStatus::STATE_ERRORS) blob->release();
-                s2.dispose();
-                fbdriver::raiseStatus(st);
+            if (st.hasData()) {
+                FirebirdStatus other;
+                blob.end(other, [](auto* b, auto* s) { b->cancel(s); });
+                FirebirdClient::raiseStatus(st);
             }
         }
-        blob->close(&st);
-        if (st.getState() & IStatus::STATE_ERRORS) {
-            blob->release();
-            fbdriver::raiseStatus(st);
-        }
+        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) FirebirdClient::raiseStatus(st);
     }
 
     void describeOutput() {
         st.init();
-        IMessageMetadata* described = stmt->getOutputMetadata(&st);
+        FirebirdHandle<IMessageMetadata> described(stmt->getOutputMetadata(&st));
         check();
         const unsigned n = described->getCount(&st);
-        IMetadataBuilder* b = described->getBuilder(&st);
+        FirebirdHandle<IMetadataBuilder> b(described->getBuilder(&st));
         check();
         cols.resize(n);
         std::vector<Kind> kinds(n);
@@ -229,10 +208,8 @@ struct FirebirdStatementState {
                 break;
             }
         }
-        outMeta = b->getMetadata(&st);
+        outMeta.reset(b->getMetadata(&st));
         check();
-        b->release();
-        described->release();
         out.resize(n);
         for (unsigned i = 0; i < n; ++i) {
             out[i] = {kinds[i], outMeta->getOffset(&st, i), outMeta->getNullOffset(&st, i),
@@ -255,23 +232,13 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
     const auto idle = a.idleStatements.find(sql);
     if (idle != a.idleStatements.end()) {
         // Prepared and described before on this attachment: only the transaction is new.
-        st_.reset(idle->second);
+        st_.reset(idle->second.release());
         a.idleStatements.erase(idle);
         FirebirdStatementState& s = *st_;
         std::fill(s.cached.begin(), s.cached.end(), 0);
         std::fill(s.cache.begin(), s.cache.end(), TValue());
         s.onRow = s.atEnd = false;
-        try {
-            if (a.tra) {
-                s.tra = a.tra;
-            } else {
-                s.ownTra = fbdriver::startTransaction(a);
-                s.tra = s.ownTra;
-            }
-        } catch (...) {
-            s.freeAll();
-            throw;
-        }
+        s.joinTransaction();
         return;
     }
     st_ = std::make_unique<FirebirdStatementState>();
@@ -279,35 +246,20 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
     s.driver = &driver;
     s.a = &a;
     s.sql = sql;
-    try {
-        if (s.a->tra) {
-            s.tra = s.a->tra;
-        } else {
-            s.ownTra = fbdriver::startTransaction(*s.a);
-            s.tra = s.ownTra;
-        }
-        s.stmt = s.a->att->prepare(&s.st, s.tra, 0, sql.c_str(),
-                                   static_cast<unsigned>(s.a->clientDialect),
-                                   IStatement::PREPARE_PREFETCH_METADATA);
-        s.check();
-        s.type = s.stmt->getType(&s.st);
-        s.inMeta = s.stmt->getInputMetadata(&s.st);
-        s.check();
-        s.describeOutput();
-    } catch (...) {
-        s.freeAll();
-        throw;
-    }
+    s.joinTransaction();
+    s.stmt.reset(a.att->prepare(&s.st, s.tra, 0, sql.c_str(),
+                                static_cast<unsigned>(a.clientDialect),
+                                IStatement::PREPARE_PREFETCH_METADATA));
+    s.check();
+    s.type = s.stmt->getType(&s.st);
+    s.inMeta.reset(s.stmt->getInputMetadata(&s.st));
+    s.check();
+    s.describeOutput();
     // Exact decimals carry the precision declared in the table, read once per relation.
-    try {
-        for (size_t i = 0; i < s.cols.size(); ++i) {
-            TColumnDesc& c = s.cols[i];
-            if (c.type == TFieldType::ftBCD && !c.relation.empty() && !s.fields[i].empty())
-                c.precision = driver.numericPrecision(c.relation, s.fields[i], c.precision);
-        }
-    } catch (...) {
-        s.freeAll();
-        throw;
+    for (size_t i = 0; i < s.cols.size(); ++i) {
+        TColumnDesc& c = s.cols[i];
+        if (c.type == TFieldType::ftBCD && !c.relation.empty() && !s.fields[i].empty())
+            c.precision = driver.numericPrecision(c.relation, s.fields[i], c.precision);
     }
 }
 
@@ -325,17 +277,15 @@ FirebirdStatement::~FirebirdStatement() {
         // An idle statement keeps no row values (a picture can be megabytes).
         std::fill(s.cache.begin(), s.cache.end(), TValue());
         std::fill(s.cached.begin(), s.cached.end(), 0);
-        a.idleStatements.emplace(s.sql, st_.release());
-        return;
+        a.idleStatements.emplace(s.sql, IdleStatement(st_.release()));
     }
-    s.freeAll();
+}
+
+void IdleStatementDeleter::operator()(FirebirdStatementState* state) const noexcept {
+    delete state; // frees its handles
 }
 
 void FirebirdStatement::dropIdleStatements(FirebirdAttachment& a) noexcept {
-    for (auto& [sql, state] : a.idleStatements) {
-        state->freeAll();
-        delete state;
-    }
     a.idleStatements.clear();
 }
 
@@ -363,27 +313,19 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
         s.a->precisions.clear();
     }
     s.closeCursor();
-    // Each run takes the explicit transaction when one is active, else one of its own (the
-    // previous run of this statement may have ended its own already).
-    if (!s.ownTra) {
-        if (s.a->tra) {
-            s.tra = s.a->tra;
-        } else {
-            s.ownTra = fbdriver::startTransaction(*s.a);
-            s.tra = s.ownTra;
-        }
-    }
+    // The previous run of this statement may have ended its own transaction already.
+    s.joinTransaction();
     s.st.init();
     const unsigned n = s.inMeta->getCount(&s.st);
     if (values.size() < n) raiseDriverError("Parameter count mismatch");
 
     // The input message takes each value in its own type; the server converts it to the
     // column's, so an over-long text or an out-of-range number gets the server's own error.
-    IMessageMetadata* meta = nullptr;
+    FirebirdHandle<IMessageMetadata> meta;
     std::vector<unsigned char> buf;
     std::int64_t affected = 0;
     try {
-        IMetadataBuilder* b = s.inMeta->getBuilder(&s.st);
+        FirebirdHandle<IMetadataBuilder> b(s.inMeta->getBuilder(&s.st));
         s.check();
         for (unsigned i = 0; i < n; ++i) {
             const TValue& v = values[i];
@@ -417,9 +359,9 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             }
             s.check();
         }
-        meta = b->getMetadata(&s.st);
-        b->release();
+        meta.reset(b->getMetadata(&s.st));
         s.check();
+        b.reset();
         buf.assign(meta->getMessageLength(&s.st), 0);
         for (unsigned i = 0; i < n; ++i) {
             const TValue& v = values[i];
@@ -457,11 +399,13 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
 
         s.st.init();
         if (returnsRows()) {
-            s.rs = s.stmt->openCursor(&s.st, s.tra, meta, buf.data(), s.outMeta, 0);
+            s.rs.reset(
+                s.stmt->openCursor(&s.st, s.tra, meta.get(), buf.data(), s.outMeta.get(), 0));
             s.check();
         } else {
             const bool hasOutput = !s.cols.empty();
-            s.stmt->execute(&s.st, s.tra, meta, buf.data(), hasOutput ? s.outMeta : nullptr,
+            s.stmt->execute(&s.st, s.tra, meta.get(), buf.data(),
+                            hasOutput ? s.outMeta.get() : nullptr,
                             hasOutput ? s.outBuf.data() : nullptr);
             s.check();
             affected = static_cast<std::int64_t>(s.stmt->getAffectedRecords(&s.st));
@@ -477,11 +421,9 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             s.endOwnTransaction(true);
         }
     } catch (...) {
-        if (meta) meta->release();
         s.endOwnTransaction(false);
         throw;
     }
-    meta->release();
     return affected;
 }
 

@@ -1,5 +1,5 @@
-#include "DatabaseError.h"
 #include "Params.h"
+#include "DatabaseError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // size limit stands in for a full disk: both fail the write with the system's reason), a
 // temporary file left by a save that was killed. The cases that need another user or a size limit
 // run in a child process (gtest's death-test fork), so the test process keeps its own rights.
-#include "AnsiText.h"
 #include "EExportError.h"
 #include "TExportFileStream.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>

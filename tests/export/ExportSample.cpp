@@ -3,9 +3,9 @@
 // cells joined by TAB, in UTF-8, for checking what other programs read back.
 //
 //   export_sample DIR
-#include "AnsiText.h"
 #include "ExportFixture.h"
 #include "TSaveSelectionCommand.h"
+#include "Windows1252.h"
 
 #include "GridFactory.h"
 
@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
     if (!expected.open(QIODevice::WriteOnly)) return 1;
     QStringList titles;
     for (const TDBGridColumnEh* column : list.grid().DisplayedColumns())
-        titles << AnsiText::toQString(column->Title().Caption());
+        titles << Windows1252::toQString(column->Title().Caption());
     expected.write((titles.join('\t') + '\n').toUtf8());
     for (const auto& [code, description] : rows)
         expected.write(
-            (AnsiText::toQString(code) + '\t' + AnsiText::toQString(description) + '\n').toUtf8());
+            (Windows1252::toQString(code) + '\t' + Windows1252::toQString(description) + '\n')
+                .toUtf8());
     return 0;
 }

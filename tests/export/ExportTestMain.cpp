@@ -1,6 +1,6 @@
 // Writers read fonts and system colours: the tests run inside an application with a fixed
-// palette (button face D4D0C8, window FFFFFF, window text 000000), the one the documents'
-// worked examples assume.
+// palette (button face D4D0C8, window FFFFFF, window text 000000), the classic Windows one
+// that the expected bytes of the files assume.
 #include "GridFactory.h"
 
 #include <QApplication>

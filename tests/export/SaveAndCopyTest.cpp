@@ -1,9 +1,9 @@
-#include "AnsiText.h"
 #include "CopyGridToClipboard.h"
 #include "EExportError.h"
 #include "ExportFixture.h"
 #include "TClipboardEh.h"
 #include "TSaveSelectionCommand.h"
+#include "Windows1252.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -99,7 +99,7 @@ TEST(SaveSelection, UnwritableFolderReportsTheFullPath) {
         FAIL() << "expected an error";
     } catch (const EExportError& e) {
         const std::string expected = "Cannot create file \"" +
-                                     AnsiText::fromQString(QDir::toNativeSeparators(target)) +
+                                     Windows1252::fromQString(QDir::toNativeSeparators(target)) +
                                      ".txt\". ";
         EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
     }
@@ -147,8 +147,8 @@ TEST(ClipboardCopy, FiveFormatsInOrderWithTheirTerminators) {
                                                  "digo\tDescripci\xF3n\r\nA1\tTUERCA\0",
                                                  30));
     EXPECT_EQ(clip.placed[1].first, CF_UNICODETEXT);
-    EXPECT_EQ(clip.placed[1].second, AnsiText::toUtf16le("C\xF3"
-                                                         "digo\tDescripci\xF3n\r\nA1\tTUERCA") +
+    EXPECT_EQ(clip.placed[1].second, Windows1252::toUtf16le("C\xF3"
+                                                            "digo\tDescripci\xF3n\r\nA1\tTUERCA") +
                                          std::string(2, '\0'));
     EXPECT_EQ(FormatName(clip.placed[2].first), "Csv");
     EXPECT_EQ(clip.placed[2].second.back(), '\0');

@@ -1,7 +1,7 @@
-#include "AnsiText.h"
 #include "EExportError.h"
 #include "TExportFileStream.h"
 #include "TMemoryStreamEh.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,16 +116,17 @@ TEST(FileStream, CannotCreateNamesTheFullPath) {
     } catch (const EExportError& e) {
         const std::string text = e.what();
         const std::string expected = "Cannot create file \"" +
-                                     AnsiText::fromQString(QDir::toNativeSeparators(path)) + "\". ";
+                                     Windows1252::fromQString(QDir::toNativeSeparators(path)) +
+                                     "\". ";
         EXPECT_EQ(text.substr(0, expected.size()), expected) << text;
         EXPECT_GT(text.size(), expected.size()) << "the platform's reason follows";
     }
     EXPECT_THROW(TExportFileStream s(dir.path()), EExportError); // a folder is not a file
 }
 
-TEST(AnsiText, Windows1252ToUtf16) {
-    EXPECT_EQ(AnsiText::toUtf16le("C\xF3"), std::string("C\0\xF3\0", 4));
-    EXPECT_EQ(AnsiText::toUtf16le("\x80\x9F"), std::string("\xAC\x20\x78\x01", 4));
-    EXPECT_EQ(AnsiText::toQString("Descripci\xF3n"), QStringLiteral("Descripción"));
-    EXPECT_EQ(AnsiText::fromQString(QStringLiteral("ó€\u4E00")), "\xF3\x80?");
+TEST(ExportText, Windows1252ToUtf16) {
+    EXPECT_EQ(Windows1252::toUtf16le("C\xF3"), std::string("C\0\xF3\0", 4));
+    EXPECT_EQ(Windows1252::toUtf16le("\x80\x9F"), std::string("\xAC\x20\x78\x01", 4));
+    EXPECT_EQ(Windows1252::toQString("Descripci\xF3n"), QStringLiteral("Descripción"));
+    EXPECT_EQ(Windows1252::fromQString(QStringLiteral("ó€\u4E00")), "\xF3\x80?");
 }

@@ -1,8 +1,8 @@
-#include "AnsiText.h"
 #include "ExportFixture.h"
 #include "TDBGridEhExportAsCSV.h"
 #include "TDBGridEhExportAsText.h"
 #include "TDBGridEhExportAsUnicodeText.h"
+#include "Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct TextCase {
     const char* csv;
 };
 
-// Worked examples and the edge cases of the text layouts, one row per case.
+// The usual listings and the edge cases of the text layouts, one row per case.
 const TextCase TextCases[] = {
     {"SelectAllTwoRows", TwoArticles, true, 0,
      "C\xF3"
@@ -65,7 +65,7 @@ TEST_P(TextWriters, ProduceTheExactBytes) {
     if (c.selectAll) f.grid().Selection().SelectAll();
     EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsText>()), c.text);
     EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsCSV>()), c.csv);
-    EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsUnicodeText>()), AnsiText::toUtf16le(c.text));
+    EXPECT_EQ(f.run(ExportClassOf<TDBGridEhExportAsUnicodeText>()), Windows1252::toUtf16le(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextWriters, ::testing::ValuesIn(TextCases),
