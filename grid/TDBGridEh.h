@@ -7,6 +7,7 @@
 // Text handed in and out (captions, cell texts, editor text) is Windows-1252 bytes, as the
 // record set keeps it.
 #include "GridEhTypes.h"
+#include "GridExtensions.h"
 #include "TColumnDefValuesEh.h"
 #include "TDBGridColumnsEh.h"
 #include "TDBGridEhSelection.h"
@@ -195,33 +196,21 @@ class TDBGridEh {
     void MoveToPriorRecord();          // Up
     void MoveColumn(int from, int to); // positions in Columns
 
-    // ---- Hooks for the title-sorting, search and clipboard code (filled from outside)
-    // Title click: raised on release inside the pressed title.
+    // ---- What other code adds to the grid (title sorting, quick search, the clipboard keys)
+    // and which addition answers which hook: see GridExtensions.
+    GridExtensions& Extensions() { return extensions_; }
+    const GridExtensions& Extensions() const { return extensions_; }
+
+    // ---- Events for the program's own handlers (none is required)
+    // Title click: raised on release inside the pressed title, before the title sorting.
     virtual void TitleClick(TDBGridColumnEh& column, Qt::KeyboardModifiers modifiers);
-    std::function<void(TDBGridEh&, TDBGridColumnEh&, Qt::KeyboardModifiers)> OnTitleClick;
     std::function<void(int columnIndex, TDBGridColumnEh&)> OnTitleBtnClick;
     std::function<void(int columnIndex, TDBGridColumnEh&, bool& enabled)> OnCheckButton;
-    // Keys that quick search takes before the ordinary key table (Part of search): return
-    // true when consumed. Called for every key while the link is active.
-    std::function<bool(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnSearchKeyDown;
-    std::function<bool(TDBGridEh&, char ch)> OnSearchKeyPress;
-    // Clipboard keys (Ctrl+C, Ctrl+Insert, Ctrl+V, Shift+Insert, Ctrl+X, Shift+Delete) when
-    // their action is in EditActions; return true when handled.
-    std::function<bool(TDBGridEh&, TGridEhEditAction)> OnEditAction;
-    std::function<void(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnKeyUp;
-    std::function<void(TDBGridEh&)> OnExit; // focus left (a pending sort runs here)
     std::function<void()> OnSelectionChanged;
-    // The current record moved by other means than the grid's own search (quick search ends),
-    // and the grid set its current column (even to the same one).
-    std::function<void(TDBGridEh&)> OnRecordScrolled;
-    std::function<void(TDBGridEh&)> OnColEnter;
     std::function<void()> OnDblClick;
     std::function<void(TDBGridEh&, TDBGridColumnEh&, QFont&, QColor&, const TColCellParamsEh&)>
         OnGetCellParams;
     std::function<void(TDBGridEh&, TCellHintEh&, bool& show)> OnDataHintShow;
-    // Marker changes of titles pass through here when set (the sorting code's bookkeeping).
-    std::function<void(TColumnTitleEh&, TSortMarkerEh)> OnSortMarkerChange;
-    std::function<void(TColumnTitleEh&, int)> OnSortIndexChange;
     // Asks a question with OK and Cancel ("Delete record?"); true for OK. Unset: OK.
     std::function<bool(const std::string& text)> OnConfirm;
 
@@ -231,7 +220,7 @@ class TDBGridEh {
     bool QuickSearch = false;
     std::string QuickSearchText;
 
-    // ---- Repaint requests for the widget (no-ops without one)
+    // ---- Repaint requests for the painting widget, which alone fills them (no-ops without one)
     std::function<void()> OnInvalidate;
     std::function<void()> OnEditorStateChanged; // editor opened/closed or its text replaced
     std::function<void()> OnLayoutChanged;      // columns, widths or row heights changed
@@ -322,4 +311,7 @@ class TDBGridEh {
     bool pressDouble_ = false;
     int moveTarget_ = -1;
     bool keepEditor_ = false; // the grid itself starts editing: notifications leave the editor
+
+    // Last, so that the additions go before the state they look at.
+    GridExtensions extensions_{*this};
 };
