@@ -19,4 +19,8 @@ inline const QString description = QStringLiteral(
 inline const QString scanningFolder = QStringLiteral("Recorriendo carpeta. Espere un momento...");
 inline const QString folderMissing = QStringLiteral("No existe el directorio:");
 inline const QString noMissingImages = QStringLiteral("No hay artículos sin imagen.");
+// %1: the code as typed.
+inline const QString companyCodeInvalid =
+    QStringLiteral("El código de compañía \"%1\" no es válido: no puede contener \"/\", \"\\\" "
+                   "ni \"..\"");
 } // namespace AppMessages

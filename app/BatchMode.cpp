@@ -1,19 +1,24 @@
 #include "BatchMode.h"
 
+#include "AppMessages.h"
+#include "CheckedOutput.h"
+#include "CommandRecordSets.h"
+#include "CompanyConnection.h"
+#include "GridFactory.h"
 #include "ImportCommand.h"
+#include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
-#include "TDBGridEhWidget.h"
+#include "TDBGridEh.h"
+#include "TDataSource.h"
 #include "TSaveSelectionCommand.h"
 #include "Tfdm.h"
-#include "Tflumaroc.h"
 #include "platform/Cp1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
+#include <QGuiApplication>
 #include <QMap>
+#include <QStringList>
 #include <cstdio>
 
 namespace {
@@ -27,14 +32,47 @@ const char* const usage =
     "\n"
     "importar guarda como imagen de cada artículo los archivos de la carpeta cuyo nombre, hasta\n"
     "el primer punto, es el código del artículo, e informa una línea por archivo encontrado.\n"
-    "faltantes lista los artículos sin imagen, o los guarda en ARCHIVO (formato por --formato o\n"
-    "por la extensión del archivo; txt si no se indica).\n"
+    "faltantes lista los artículos sin imagen, uno por línea y sus columnas separadas por un\n"
+    "tabulador; en los textos, \\ se escribe \\\\, el tabulador \\t, el retorno de carro \\r y el\n"
+    "salto de línea \\n. Con --guardar los guarda en ARCHIVO (formato por --formato o por la\n"
+    "extensión del archivo; txt si no se indica); --formato sólo vale con --guardar.\n"
     "\n"
     "--servidor toma por omisión el primero de SERVIDORES.cfg y --usuario la variable ISC_USER.\n"
     "La clave se toma sólo de la variable de entorno ISC_PASSWORD.\n"
+    "Sin orden, el programa abre su ventana (las opciones de Qt, como -style fusion, son suyas).\n"
     "\n"
     "Estado de salida: 0 todo guardado (o lista producida), 1 alguna imagen rechazada por la\n"
-    "base de datos, 2 cualquier error (argumentos, conexión, carpeta, archivo ilegible).\n";
+    "base de datos, 2 cualquier error (argumentos, conexión, carpeta, archivo ilegible, salida\n"
+    "o archivo que no se pudo escribir).\n";
+
+enum Command : unsigned { Importar = 1, Faltantes = 2 };
+
+// The options of each command, in one table: a new option is one more row.
+struct OptionSpec {
+    const char* name;
+    unsigned commands; // Importar, Faltantes or both
+    const char* needs; // another option it only makes sense with, or null
+};
+const OptionSpec optionSpecs[] = {
+    {"--servidor", Importar | Faltantes, nullptr},
+    {"--cia", Importar | Faltantes, nullptr},
+    {"--usuario", Importar | Faltantes, nullptr},
+    {"--carpeta", Importar, nullptr},
+    {"--tipo", Importar, nullptr},
+    {"--guardar", Faltantes, nullptr},
+    {"--formato", Faltantes, "--guardar"},
+};
+
+const OptionSpec* findOption(const QString& name) {
+    for (const OptionSpec& spec : optionSpecs)
+        if (name == QLatin1String(spec.name)) return &spec;
+    return nullptr;
+}
+
+bool isHelp(const QString& word) {
+    return word == QLatin1String("--help") || word == QLatin1String("-h") ||
+           word == QLatin1String("ayuda");
+}
 
 void say(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -47,23 +85,21 @@ QString fromAnsi(const std::string& text) {
 }
 
 struct Arguments {
-    QString command;
+    unsigned command = 0;
     QMap<QString, QString> options;
 };
 
 // Options come in pairs "--name value"; each may appear once.
 bool parse(const QStringList& args, Arguments& out, QString& problem) {
-    static const QStringList importOptions = {"--servidor", "--cia", "--usuario", "--carpeta",
-                                              "--tipo"};
-    static const QStringList listOptions = {"--servidor", "--cia", "--usuario", "--guardar",
-                                            "--formato"};
-    out.command = args.value(0);
-    const QStringList& known =
-        out.command == QLatin1String("importar") ? importOptions : listOptions;
+    const QString& word = args.value(0);
+    out.command = word == QLatin1String("importar")    ? Importar
+                  : word == QLatin1String("faltantes") ? Faltantes
+                                                       : 0u;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         const QString& name = args[i];
-        if (!known.contains(name)) {
-            problem = QStringLiteral("Opción desconocida para %1: %2").arg(out.command, name);
+        const OptionSpec* spec = findOption(name);
+        if (!spec || !(spec->commands & out.command)) {
+            problem = QStringLiteral("Opción desconocida para %1: %2").arg(word, name);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -76,32 +112,102 @@ bool parse(const QStringList& args, Arguments& out, QString& problem) {
         }
         out.options.insert(name, args[i + 1]);
     }
+    for (const OptionSpec& spec : optionSpecs)
+        if (spec.needs && out.options.contains(QLatin1String(spec.name)) &&
+            !out.options.contains(QLatin1String(spec.needs))) {
+            problem = QStringLiteral("La opción %1 sólo vale con %2").arg(spec.name, spec.needs);
+            return false;
+        }
     return true;
+}
+
+// Qt's own notes (a missing XDG_RUNTIME_DIR, font lookups) are no part of a scheduled run's
+// report; only its errors still reach standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, text);
+}
+
+class SinkReset {
+  public:
+    SinkReset() = default;
+    SinkReset(const SinkReset&) = delete;
+    SinkReset& operator=(const SinkReset&) = delete;
+    ~SinkReset() { MessageBoxes::setSink(nullptr); }
+};
+
+// The rows of the missing-images list as the terminal listing shows them.
+void printListing(TClientDataSet& list, CheckedOutput& out) {
+    QStringList titles;
+    for (TField* f : list.Fields())
+        titles << BatchMode::listingCell(fromAnsi(f->displayName()));
+    out.line(titles.join(QLatin1Char('\t')));
+    for (int k = 0; k < list.recordCount() && !out.failed(); ++k) {
+        TClientDataSet::ReadingScope row(list, k);
+        QStringList cells;
+        for (TField* f : list.Fields())
+            cells << BatchMode::listingCell(fromAnsi(f->displayText()));
+        out.line(cells.join(QLatin1Char('\t')));
+    }
+}
+
+// Ends a run whose report could not be written in full.
+int outputFailed(const CheckedOutput& out) {
+    say(stderr, QStringLiteral("No se pudo escribir en la salida estándar: %1").arg(out.reason()));
+    return 2;
 }
 
 } // namespace
 
 namespace BatchMode {
 
+QString listingCell(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool requested(int argc, char* argv[]) {
-    (void)argv;
-    return argc > 1;
+    if (argc < 2) return false;
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    return !first.startsWith(QLatin1Char('-')) || isHelp(first) || findOption(first);
 }
 
 int run(int argc, char* argv[]) {
-    // Scheduled runs have no screen; the window is built but never shown.
+    qInstallMessageHandler(quietQtMessages);
+    // Scheduled runs have no screen, and nothing here is shown on one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    CheckedOutput out(stdout);
 
     const QString first = args.value(0);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
-        first == QLatin1String("ayuda")) {
-        std::fputs(usage, stdout);
-        return 0;
+    if (isHelp(first)) {
+        out.write(usage);
+        return out.finish() ? 0 : outputFailed(out);
     }
     if (first != QLatin1String("importar") && first != QLatin1String("faltantes")) {
-        say(stderr, QStringLiteral("Orden desconocida: %1").arg(first));
+        say(stderr,
+            first.startsWith(QLatin1Char('-'))
+                ? QStringLiteral("Falta la orden (importar o faltantes) antes de %1").arg(first)
+                : QStringLiteral("Orden desconocida: %1").arg(first));
         std::fputs(usage, stderr);
         return 2;
     }
@@ -112,9 +218,9 @@ int run(int argc, char* argv[]) {
         std::fputs(usage, stderr);
         return 2;
     }
-    const bool importing = a.command == QLatin1String("importar");
+    const bool importing = a.command == Importar;
 
-    // Every box of the window goes to standard error; an error-kind one fails the run.
+    // A message box of the shared code goes to standard error; an error-kind one fails the run.
     bool failed = false;
     MessageBoxes::setSink([&failed](MessageBoxes::Kind kind, const QString&, const QString& text) {
         QString line = text;
@@ -124,110 +230,106 @@ int run(int argc, char* argv[]) {
         say(stderr, line);
         if (kind != MessageBoxes::Kind::Information) failed = true;
     });
-    struct SinkReset {
-        ~SinkReset() { MessageBoxes::setSink(nullptr); }
-    } sinkReset;
+    const SinkReset sinkReset;
 
-    Tfdm fdm;
-    Tflumaroc window(fdm);
-    if (failed) return 2; // the installation could not be read
-
-    const QString server = a.options.value("--servidor", window.Servidor->currentText());
-    const QString user = a.options.value("--usuario", qEnvironmentVariable("ISC_USER"));
-    const QString password = qEnvironmentVariable("ISC_PASSWORD");
-    const QString company = a.options.value("--cia");
-    QStringList missing;
-    if (server.isEmpty())
-        missing << QStringLiteral("--servidor (la lista de servidores está vacía)");
-    if (company.isEmpty()) missing << QStringLiteral("--cia");
-    if (user.isEmpty()) missing << QStringLiteral("--usuario (o ISC_USER)");
-    if (password.isEmpty()) missing << QStringLiteral("la clave en ISC_PASSWORD");
-    if (importing && a.options.value("--carpeta").isEmpty()) missing << QStringLiteral("--carpeta");
-    if (importing && a.options.value("--tipo").isEmpty()) missing << QStringLiteral("--tipo");
-    if (!missing.isEmpty()) {
-        say(stderr, QStringLiteral("Falta: ") + missing.join(QStringLiteral(", ")));
-        return 2;
-    }
-    int filterIndex = 1;
-    const QString saveTo = a.options.value("--guardar");
-    if (!importing && !saveTo.isEmpty()) {
-        filterIndex =
-            a.options.contains("--formato")
-                ? TSaveSelectionCommand::FilterIndexForFormat(a.options.value("--formato"))
-                : TSaveSelectionCommand::FilterIndexForFileName(saveTo);
-        if (filterIndex == 0 && !a.options.contains("--formato")) filterIndex = 1;
-        if (filterIndex == 0) {
-            say(stderr, QStringLiteral("Formato desconocido: %1 (txt, csv, htm, rtf o xls)")
-                            .arg(a.options.value("--formato")));
-            return 2;
-        }
-    }
-
-    if (window.Servidor->findText(server) < 0) window.Servidor->addItem(server);
-    window.Servidor->setCurrentIndex(window.Servidor->findText(server));
-    window.Tusua->setText(user);
-    window.TClave->setText(password);
-    window.Cia->setText(company);
-
-    int stored = 0;
     int refused = 0;
     try {
-        window.CiaExit();
-        if (importing) {
-            window.Dir->setText(a.options.value("--carpeta"));
-            window.LDoc->setEditText(a.options.value("--tipo"));
-            ImportCommand& import = window.importCommand();
-            import.onMatched = [&](const std::string& code, const QString& fileName, bool ok,
-                                   const std::string& reason) {
-                (ok ? stored : refused)++;
-            QString line = fromAnsi(code) + QLatin1Char('\t') + fileName + QLatin1Char('\t');
-            if (ok) {
-                line += QStringLiteral("guardada");
-            } else {
-                QString why = fromAnsi(reason).simplified();
-                line += QStringLiteral("rechazada") +
-                        (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-            }
-            say(stdout, line);
-        };
-        window.SpeedButton3Click();
-        if (!failed)
-            say(stdout, QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
-                                       "Rechazadas: %4.")
-                            .arg(window.LDoc->currentText())
-                            .arg(import.filesListed)
-                            .arg(stored)
-                            .arg(refused));
-    }
-    else {
-        window.SpeedButton4Click();
-        TClientDataSet& list = window.CRepcliente;
+        // The installation is read only for its server list, when no server is given.
+        QString server = a.options.value("--servidor");
+        if (!a.options.contains("--servidor")) {
+            server =
+                InstallationSettings::loadServerList(InstallationSettings::installationDirectory())
+                    .value(0);
+            if (failed) return 2;
+        }
+        const QString user = a.options.value("--usuario", qEnvironmentVariable("ISC_USER"));
+        const QString password = qEnvironmentVariable("ISC_PASSWORD");
+        const QString company = a.options.value("--cia");
+        QStringList missing;
+        if (server.isEmpty())
+            missing << QStringLiteral("--servidor (la lista de servidores está vacía)");
+        if (company.isEmpty()) missing << QStringLiteral("--cia");
+        if (user.isEmpty()) missing << QStringLiteral("--usuario (o ISC_USER)");
+        if (password.isEmpty()) missing << QStringLiteral("la clave en ISC_PASSWORD");
+        if (importing && a.options.value("--carpeta").isEmpty())
+            missing << QStringLiteral("--carpeta");
+        if (importing && a.options.value("--tipo").isEmpty()) missing << QStringLiteral("--tipo");
+        if (!missing.isEmpty()) {
+            say(stderr, QStringLiteral("Falta: ") + missing.join(QStringLiteral(", ")));
+            return 2;
+        }
+        int filterIndex = 1;
+        const QString saveTo = a.options.value("--guardar");
         if (!saveTo.isEmpty()) {
-            const QString written = TSaveSelectionCommand::SaveGridToFile(
-                window.DBGridEh2->Grid(), saveTo, filterIndex, true);
-            say(stderr,
-                QStringLiteral("Guardado: %1 (%2 artículos)").arg(written).arg(list.recordCount()));
-        } else {
-            QStringList titles;
-            for (TField* f : list.Fields())
-                titles << fromAnsi(f->displayName());
-            say(stdout, titles.join(QLatin1Char('\t')));
-            for (int k = 0; k < list.recordCount(); ++k) {
-                TClientDataSet::ReadingScope row(list, k);
-                QStringList cells;
-                for (TField* f : list.Fields())
-                    cells << fromAnsi(f->displayText());
-                say(stdout, cells.join(QLatin1Char('\t')));
+            filterIndex =
+                a.options.contains("--formato")
+                    ? TSaveSelectionCommand::FilterIndexForFormat(a.options.value("--formato"))
+                    : TSaveSelectionCommand::FilterIndexForFileName(saveTo);
+            if (filterIndex == 0 && !a.options.contains("--formato")) filterIndex = 1;
+            if (filterIndex == 0) {
+                say(stderr, QStringLiteral("Formato desconocido: %1 (txt, csv, htm, rtf o xls)")
+                                .arg(a.options.value("--formato")));
+                return 2;
             }
         }
+        CompanyConnection::checkCompanyCode(company);
+
+        Tfdm fdm;
+        CommandRecordSets sets(fdm);
+        CompanyConnection::connect(fdm.Velarix, server, company, user, password);
+        if (importing) {
+            const QString folder =
+                ImportCommand::withClosingSeparator(a.options.value("--carpeta"));
+            const QString type = a.options.value("--tipo");
+            ImportCommand import;
+            const ImportCommand::Result result = import.run(
+                folder, type, sets, nullptr, [&out](const ImportCommand::FileOutcome& file) {
+                    QString line =
+                        fromAnsi(file.code) + QLatin1Char('\t') + file.fileName + QLatin1Char('\t');
+                    if (file.stored) {
+                        line += QStringLiteral("guardada");
+                    } else {
+                        const QString why = fromAnsi(file.reason).simplified();
+                        line += QStringLiteral("rechazada") +
+                                (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+                    }
+                    out.line(line);
+                });
+            if (!result.folderExists) {
+                say(stderr, AppMessages::folderMissing + QLatin1Char(' ') + folder);
+                return 2;
+            }
+            refused = result.refused;
+            out.line(QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
+                                    "Rechazadas: %4.")
+                         .arg(type)
+                         .arg(result.filesListed)
+                         .arg(result.stored)
+                         .arg(result.refused));
+        } else {
+            TClientDataSet& list = sets.CRepcliente;
+            if (MissingImagesCommand().run(list) <= 0) say(stderr, AppMessages::noMissingImages);
+            if (!saveTo.isEmpty()) {
+                TDataSource source("DFaltantes");
+                source.setDataSet(&list);
+                TDBGridEh grid;
+                ConfigureDBGridEh2(grid, &source);
+                const QString written =
+                    TSaveSelectionCommand::SaveGridToFile(grid, saveTo, filterIndex, true);
+                say(stderr, QStringLiteral("Guardado: %1 (%2 artículos)")
+                                .arg(written)
+                                .arg(list.recordCount()));
+            } else {
+                printListing(list, out);
+            }
+        }
+    } catch (const std::exception& e) {
+        say(stderr, ErrorText::forException(e));
+        return 2;
     }
+    if (!out.finish()) return outputFailed(out);
+    if (failed) return 2;
+    return refused > 0 ? 1 : 0;
 }
-catch (const std::exception& e) {
-    say(stderr, ErrorText::forException(e));
-    return 2;
-}
-if (failed) return 2;
-return refused > 0 ? 1 : 0;
-} // namespace BatchMode
 
 } // namespace BatchMode

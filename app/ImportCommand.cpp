@@ -1,18 +1,12 @@
 #include "ImportCommand.h"
 
 #include "AppMessages.h"
-#include "Tflumaroc.h"
+#include "CommandRecordSets.h"
 #include "platform/Cp1252.h"
-#include "platform/MessageBoxes.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <stdexcept>
 
 namespace {
@@ -43,6 +37,11 @@ std::string readWholeFile(const QString& path) {
 
 } // namespace
 
+QString ImportCommand::withClosingSeparator(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QDir::separator())) return folder;
+    return folder + QDir::separator();
+}
+
 QString ImportCommand::stemOf(const QString& fileName) {
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     return dot < 0 ? fileName : fileName.left(dot);
@@ -58,30 +57,19 @@ QString ImportCommand::progressText(int done, int total) {
            grouped(total);
 }
 
-void ImportCommand::run() {
-    Tflumaroc& w = window_;
-    filesListed = 0;
-    w.showStatus(AppMessages::scanningFolder);
-
-    TClientDataSet& found = w.CEncontrados;
+ImportCommand::Result ImportCommand::run(const QString& folder, const QString& type,
+                                         CommandRecordSets& sets, const Progress& progress,
+                                         const Outcome& outcome) {
+    Result result;
+    TClientDataSet& found = sets.CEncontrados;
     if (!found.active()) found.createDataSet();
     found.emptyDataSet();
 
-    // The folder gets its closing separator in the field itself. An empty field names no
-    // folder at all (the bare separator would be the root of the disk).
-    QString folder = w.Dir->text();
-    if (!folder.isEmpty() && !folder.endsWith(QDir::separator())) {
-        folder += QDir::separator();
-        w.Dir->setText(folder);
-    }
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        MessageBoxes::error(AppMessages::folderMissing + QStringLiteral("\r\r") + folder);
-        return;
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return result;
+    result.folderExists = true;
 
     // The listing matches the pattern without regard to case, as the file system of the suite
     // does; the exact comparison of the extension below decides.
-    const QString type = w.LDoc->currentText();
     const QDir dir(folder, QStringLiteral("*.") + type, QDir::Unsorted,
                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QFileInfoList files;
@@ -93,16 +81,9 @@ void ImportCommand::run() {
 
     const QString wantedExtension = QLatin1Char('.') + type;
     const int total = static_cast<int>(files.size());
-    filesListed = total;
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    result.filesListed = total;
     for (int i = 0; i < total; ++i) {
-        // The count is painted now and then without letting any other input in.
-        if (i == 0 || sincePaint.elapsed() >= 100) {
-            w.Panel5->setText(progressText(i + 1, total));
-            w.Panel5->repaint();
-            sincePaint.restart();
-        }
+        if (progress) progress(i + 1, total);
         const QString name = files[i].fileName();
         const QString stem = stemOf(name);
         if (extensionOf(name) != wantedExtension || stem.size() > longestCode) continue;
@@ -110,13 +91,13 @@ void ImportCommand::run() {
         if (Cp1252::toQString(code) != stem)
             continue; // a name outside the code page cannot be any article's code
 
-        TClientDataSet& articulo = w.CArticulo;
+        TClientDataSet& articulo = sets.CArticulo;
         articulo.close();
         articulo.fetchParams();
         articulo.Params.paramByName("COD").setAsString(code);
         articulo.open();
         if (!articulo.isEmpty()) {
-            TClientDataSet& fotos = w.CNotadoc;
+            TClientDataSet& fotos = sets.CNotadoc;
             fotos.close();
             fotos.fetchParams();
             fotos.Params.paramByName("COD").setAsString(code);
@@ -127,23 +108,22 @@ void ImportCommand::run() {
             fotos.fieldByName("FTAR_IMAGEN")
                 .setValue(TValue(TBlob{readWholeFile(files[i].filePath())}));
             fotos.post();
-            w.PNotadoc.LastErrors.clear();
-            const int refused = fotos.applyUpdates(0);
+            sets.PNotadoc.LastErrors.clear();
+            const bool stored = fotos.applyUpdates(0) == 0;
+            (stored ? result.stored : result.refused)++;
 
             found.insert();
             found.fieldByName("NUMERO").setAsString(code);
-            found.fieldByName("ENCONTRADO").setAsString(refused == 0 ? "S" : "N");
+            found.fieldByName("ENCONTRADO").setAsString(stored ? "S" : "N");
             found.post();
-            if (onMatched)
-                onMatched(code, name, refused == 0,
-                          refused == 0 || w.PNotadoc.LastErrors.empty()
-                              ? std::string()
-                              : w.PNotadoc.LastErrors.front().message);
+            if (outcome) {
+                const TErrorPacket& errors = sets.PNotadoc.LastErrors;
+                outcome({code, name, stored,
+                         stored || errors.empty() ? std::string() : errors.front().message});
+            }
         }
         articulo.close();
     }
-    w.Panel5->setText(progressText(total, total));
-    w.GrEncontrados->show();
-    w.hideStatus();
-    w.repaint();
+    if (progress) progress(total, total);
+    return result;
 }

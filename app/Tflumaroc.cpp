@@ -2,8 +2,8 @@
 
 #include "AppMessages.h"
 #include "ButtonPictures.h"
+#include "CompanyConnection.h"
 #include "CopyGridToClipboard.h"
-#include "DeclaredFields.h"
 #include "ErrorDisplay.h"
 #include "GridErrors.h"
 #include "GridFactory.h"
@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,17 +113,14 @@ class Tflumaroc::KeyPreview : public QObject {
     Tflumaroc& window_;
 };
 
-Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
-    : QWidget(parent), fdm_(fdm), PArticulo(&Components, "PArticulo", &fdm.TArticulo),
-      PNotadoc(&Components, "PNotadoc", &fdm.QFotosart),
-      PRepcliente(&Components, "PRepcliente", &fdm.QRepcliente) {
+Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm), records_(fdm) {
     setObjectName(QStringLiteral("flumaroc"));
     InstallGridFontSubstitutions();
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowTitle(AppMessages::windowCaption);
 
-    importCommand_ = std::make_unique<ImportCommand>(*this);
-    missingImagesCommand_ = std::make_unique<MissingImagesCommand>(*this);
+    importCommand_ = std::make_unique<ImportCommand>();
+    missingImagesCommand_ = std::make_unique<MissingImagesCommand>();
     fdm_.Velarix.onBusy = BusyCursor::setBusy;
     // Failures inside the grids and navigators show as every other error of the window.
     griderrors::SetHandler([](const std::exception& e) { ErrorDisplay::show(e); });
@@ -132,7 +128,7 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent)
         MessageBoxes::error(Cp1252::toQString(text));
     };
 
-    createDataSets();
+    createDataSources();
     createControls();
     resize(clientWidth, clientHeight);
     alignPanels();
@@ -153,18 +149,9 @@ Tflumaroc::~Tflumaroc() {
     griderrors::SetHandler(nullptr);
 }
 
-void Tflumaroc::createDataSets() {
-    DeclaredFields::encontrados(CEncontrados);
-    DRepcliente.setDataSet(&CEncontrados);
-    CArticulo.ProviderName = "PArticulo";
-    DeclaredFields::articulo(CArticulo);
-    CNotadoc.ProviderName = "PNotadoc";
-    DeclaredFields::fotosArticulo(CNotadoc);
-    CRepcliente.ProviderName = "PRepcliente";
-    CRepcliente.setCommandText(MissingImagesCommand::commandText);
-    DeclaredFields::faltantes(CRepcliente);
-    PRepcliente.Options.poAllowCommandText = true;
-    DFaltantes.setDataSet(&CRepcliente);
+void Tflumaroc::createDataSources() {
+    DRepcliente.setDataSet(&records_.CEncontrados);
+    DFaltantes.setDataSet(&records_.CRepcliente);
 }
 
 void Tflumaroc::createControls() {
@@ -220,6 +207,7 @@ void Tflumaroc::createControls() {
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Label5 = new QLabel(AppMessages::description, Panel2);
+    Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // 333 x 49 at 16,6 holds the text in three lines of MS Sans Serif; a wider substitute may
@@ -405,16 +393,11 @@ void Tflumaroc::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void Tflumaroc::CiaExit() {
     if (Cia->text().isEmpty() || Tusua->text().isEmpty() || TClave->text().isEmpty()) return;
+    // A code that reaches outside the data folder is refused before anything changes.
+    CompanyConnection::checkCompanyCode(Cia->text());
     showStatus(AppMessages::connectingTo + Cia->text() + QStringLiteral(" ..."));
-    fdm_.Velarix.close();
-    // The location is a file name for the client library: it goes in the file system's own
-    // encoding, while user and password go as Windows-1252 like every other text.
-    const QString location = Servidor->currentText() + QStringLiteral("/datos/") + Cia->text() +
-                             QStringLiteral("/velarix.fdb");
-    fdm_.Velarix.setParam("Database", QFile::encodeName(location).toStdString());
-    fdm_.Velarix.setParam("User_Name", Cp1252::fromQString(Tusua->text()));
-    fdm_.Velarix.setParam("password", Cp1252::fromQString(TClave->text()));
-    fdm_.Velarix.open();
+    CompanyConnection::connect(fdm_.Velarix, Servidor->currentText(), Cia->text(), Tusua->text(),
+                               TClave->text());
     hideStatus();
     SpeedButton4->setEnabled(true);
     SpeedButton3->setEnabled(true);
@@ -430,15 +413,42 @@ void Tflumaroc::SpeedButton2Click() {
 }
 
 void Tflumaroc::SpeedButton3Click() {
-    importCommand_->run();
+    showStatus(AppMessages::scanningFolder);
+    // The folder gets its closing separator in the field itself.
+    const QString folder = ImportCommand::withClosingSeparator(Dir->text());
+    if (folder != Dir->text()) Dir->setText(folder);
+    sinceProgressPaint_.invalidate();
+    const ImportCommand::Result result = importCommand_->run(
+        folder, LDoc->currentText(), records_,
+        [this](int done, int total) { paintProgress(done, total); }, nullptr);
+    if (!result.folderExists) {
+        MessageBoxes::error(AppMessages::folderMissing + QStringLiteral("\r\r") + folder);
+        return;
+    }
+    GrEncontrados->show();
+    hideStatus();
+    repaint();
+}
+
+void Tflumaroc::paintProgress(int done, int total) {
+    Panel5->setText(ImportCommand::progressText(done, total));
+    // The count is painted now and then without letting any other input in.
+    if (sinceProgressPaint_.isValid() && sinceProgressPaint_.elapsed() < 100) return;
+    Panel5->repaint();
+    sinceProgressPaint_.start();
 }
 
 void Tflumaroc::SpeedButton4Click() {
-    missingImagesCommand_->run();
+    if (missingImagesCommand_->run(records_.CRepcliente) <= 0)
+        MessageBoxes::information(AppMessages::noMissingImages);
+    else
+        GroupBox3->show();
+    hideStatus();
+    repaint();
 }
 
 void Tflumaroc::FormClose() {
-    CRepcliente.close();
+    records_.CRepcliente.close();
 }
 
 TDBGridEh* Tflumaroc::activeGrid() const {

@@ -14,6 +14,9 @@ inline constexpr const char* XlsTooManyRows =
 inline constexpr const char* XlsTextTooLong =
     "El texto de la fila %s, columna %s tiene %s caracteres y un libro de Excel (*.xls) admite "
     "como m\xE1ximo 65527 por celda. No se ha guardado el archivo";
-inline constexpr const char* WriteFailed = "No se pudo terminar de escribir el archivo \"%s\". %s. "
-                                           "El archivo anterior no se ha modificado";
+// %s: the full path, then the system's reason and what became of the file.
+inline constexpr const char* WriteFailed = "No se pudo terminar de escribir el archivo \"%s\". %s";
+inline constexpr const char* PreviousKept = ". El archivo anterior no se ha modificado";
+inline constexpr const char* WrittenInPlace =
+    ". El archivo se estaba escribiendo en su lugar y ha quedado incompleto";
 } // namespace ExportMessages

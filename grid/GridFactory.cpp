@@ -23,9 +23,8 @@ bool AskConfirm(QWidget* parent, const std::string& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
-void ConfigureCommon(TDBGridEhWidget* w, TDataSource* ds, const char* name) {
-    TDBGridEh& g = w->Grid();
-    w->setObjectName(QString::fromLatin1(name));
+// What both grids of the window share on the grid itself.
+void ConfigureCommonCore(TDBGridEh& g, TDataSource* ds, const char* name) {
     g.Name = name;
     g.SetOptionsEh({dghFixed3D, dghHighlightFocus, dghClearSelection, dghAutoSortMarking,
                     dghMultiSortMarking, dghEnterAsTab, dghIncSearch, dghRowHighlight,
@@ -37,8 +36,14 @@ void ConfigureCommon(TDBGridEhWidget* w, TDataSource* ds, const char* name) {
     g.SortLocal = true;
     g.ShowHint = true;
     g.SetTitleFont(VclFont("MS Sans Serif", -11));
-    g.OnConfirm = [w](const std::string& text) { return AskConfirm(w, text); };
     g.SetDataSource(ds);
+}
+
+void ConfigureCommon(TDBGridEhWidget* w, TDataSource* ds, const char* name) {
+    TDBGridEh& g = w->Grid();
+    w->setObjectName(QString::fromLatin1(name));
+    g.OnConfirm = [w](const std::string& text) { return AskConfirm(w, text); };
+    ConfigureCommonCore(g, ds, name);
     installSortingAndSearch(*w);
 }
 
@@ -69,9 +74,7 @@ TDBGridEhWidget* CreateDBGridEh1(TDataSource* ds, QWidget* parent) {
     return w;
 }
 
-TDBGridEhWidget* CreateDBGridEh2(TDataSource* ds, QWidget* parent) {
-    auto* w = new TDBGridEhWidget(parent);
-    TDBGridEh& g = w->Grid();
+void ConfigureDBGridEh2(TDBGridEh& g, TDataSource* ds) {
     g.SetFont(VclFont("Arial Narrow", -11));
     g.Columns().BeginUpdate();
     TDBGridColumnEh& cod = g.Columns().Add();
@@ -81,7 +84,16 @@ TDBGridEhWidget* CreateDBGridEh2(TDataSource* ds, QWidget* parent) {
     des.SetFieldName("ARTI_DES");
     g.Columns().EndUpdate();
     g.EditActions = {geaCopyEh, geaSelectAllEh};
-    ConfigureCommon(w, ds, "DBGridEh2");
+    ConfigureCommonCore(g, ds, "DBGridEh2");
+}
+
+TDBGridEhWidget* CreateDBGridEh2(TDataSource* ds, QWidget* parent) {
+    auto* w = new TDBGridEhWidget(parent);
+    TDBGridEh& g = w->Grid();
+    w->setObjectName(QStringLiteral("DBGridEh2"));
+    g.OnConfirm = [w](const std::string& text) { return AskConfirm(w, text); };
+    ConfigureDBGridEh2(g, ds);
+    installSortingAndSearch(*w);
     return w;
 }
 

@@ -9,17 +9,15 @@
 // picture rows are deleted, so every run stores every file. --escritura-sincrona turns the
 // database's forced writes on (gfix), so that every commit waits for the disk.
 #include "../BenchSupport.h"
+#include "CommandRecordSets.h"
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
 #include "TSQLQuery.h"
 #include "Tfdm.h"
-#include "Tflumaroc.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <firebird/Interface.h>
@@ -192,9 +190,10 @@ int main(int argc, char* argv[]) {
             QFile::encodeName(QString::fromStdString(demo.registro().string())));
     Tfdm fdm;
     demo.configure(fdm.Velarix);
-    Tflumaroc window(fdm);
-    window.Dir->setText(folder.path());
-    window.LDoc->setEditText(QStringLiteral("jpg"));
+    // The command the window's F2 and the batch mode run, on record sets of its own.
+    CommandRecordSets sets(fdm);
+    ImportCommand import;
+    const QString scanned = ImportCommand::withClosingSeparator(folder.path());
     TSQLConnection cleaner;
     demo.configure(cleaner);
 
@@ -204,8 +203,9 @@ int main(int argc, char* argv[]) {
         bare.push_back(seconds([&] { stored = bareLoop(demo.database(), files); }));
         deletePictures(cleaner);
         cleaner.close();
-        program.push_back(seconds([&] { window.SpeedButton3Click(); }));
-        const int found = window.CEncontrados.recordCount();
+        program.push_back(
+            seconds([&] { import.run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr); }));
+        const int found = sets.CEncontrados.recordCount();
         fdm.Velarix.close();
         deletePictures(cleaner);
         cleaner.close();

@@ -1,5 +1,7 @@
 // The program's batch mode end to end: the real executable against an embedded demo company.
 #include "DemoDatabase.h"
+#include "TSQLConnection.h"
+#include "TSQLQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class BatchModeTest : public QObject {
     Q_OBJECT
@@ -19,7 +22,10 @@ class BatchModeTest : public QObject {
         QString out;
         QString err;
     };
-    Run run(const QStringList& args, bool withPassword = true) {
+    // `output`: a file for standard output instead of the pipe; `adjust` changes the
+    // environment further.
+    Run run(const QStringList& args, bool withPassword = true, const QString& output = {},
+            const std::function<void(QProcessEnvironment&)>& adjust = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELARIX_REGISTRO", QString::fromStdString(demo_->registro().string()));
@@ -28,7 +34,9 @@ class BatchModeTest : public QObject {
             env.insert("ISC_PASSWORD", "masterkey");
         else
             env.remove("ISC_PASSWORD");
+        if (adjust) adjust(env);
         p.setProcessEnvironment(env);
+        if (!output.isEmpty()) p.setStandardOutputFile(output);
         p.start(QStringLiteral(IMPIMAGENES_EXE), args);
         Run r;
         if (!p.waitForFinished(120000)) return r;
@@ -118,6 +126,18 @@ class BatchModeTest : public QObject {
         QTest::newRow("opción desconocida")
             << QStringList{"faltantes", "--cia", "001", "--clave", "x"} << true << "--clave";
         QTest::newRow("orden desconocida") << QStringList{"borrar"} << true << "borrar";
+        QTest::newRow("opción sin orden")
+            << QStringList{"--cia", "001"} << true << "Falta la orden (importar o faltantes)";
+        QTest::newRow("--formato sin --guardar")
+            << QStringList{"faltantes", "--cia", "001", "--usuario", "SYSDBA", "--formato", "xls"}
+            << true << "La opción --formato sólo vale con --guardar\nUso:";
+        // The code is joined into the database's path: it must not climb out of "datos".
+        QTest::newRow("compañía con ..")
+            << QStringList{"faltantes", "--cia", "../../otra/datos/001", "--usuario", "SYSDBA"}
+            << true << "El código de compañía \"../../otra/datos/001\" no es válido";
+        QTest::newRow("compañía con \\")
+            << QStringList{"faltantes", "--cia", "..\\001", "--usuario", "SYSDBA"} << true
+            << "no es válido";
     }
 
     void errorsEndWithStatusTwo() {
@@ -127,6 +147,63 @@ class BatchModeTest : public QObject {
         const Run r = run(args, password);
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    // A full disk (or any failed write) on standard output is an error with the system's
+    // reason, not a listing cut short that ends as a success.
+    void failedWriteOfStandardOutput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("faltantes")
+            << QStringList{"faltantes", "--cia", "001", "--usuario", "SYSDBA"};
+        QTest::newRow("importar") << QStringList{"importar",     "--cia",  "001",
+                                                 "--usuario",    "SYSDBA", "--carpeta",
+                                                 folder_.path(), "--tipo", "bmp"};
+        QTest::newRow("ayuda") << QStringList{"--help"};
+    }
+
+    void failedWriteOfStandardOutput() {
+        QFETCH(QStringList, args);
+        const Run r = run(args, true, "/dev/full");
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, QStringLiteral("No se pudo escribir en la salida estándar: No space left "
+                                       "on device\n"));
+    }
+
+    // One line per article whatever its description holds; the escaping loses nothing.
+    void descriptionsKeepOneLinePerArticle() {
+        const std::string code = DemoBuilder::articleCode(1);
+        {
+            TSQLConnection c;
+            demo_->configure(c);
+            TSQLQuery q("Q", &c, "update ARTICULO set ARTI_DES = :DES where ARTI_COD = :COD");
+            q.Params.paramByName("DES").setAsString("A\tB\r\nC\\D");
+            q.Params.paramByName("COD").setAsString(code);
+            q.execSQL();
+            c.close();
+        }
+        const Run r = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 180);
+        QVERIFY2(lines.contains(QString::fromStdString(code) + "\tA\\tB\\r\\nC\\\\D"),
+                 qPrintable(r.out.left(2000)));
+    }
+
+    // A scheduled run that names its server needs no installation: no registry message, and
+    // none of Qt's own notes (no XDG_RUNTIME_DIR under a scheduler).
+    void scheduledRunWritesOnlyItsOwnMessages() {
+        const QString root = QString::fromStdString(demo_->servidorRoot());
+        const Run r = run({"faltantes", "--servidor", root, "--cia", "001", "--usuario", "SYSDBA",
+                           "--guardar", folder_.filePath("programada.txt")},
+                          true, {}, [this](QProcessEnvironment& env) {
+                              env.insert("VELARIX_REGISTRO", folder_.filePath("no-existe.conf"));
+                              env.remove("XDG_RUNTIME_DIR");
+                              env.remove("QT_QPA_PLATFORM");
+                              env.remove("DISPLAY");
+                          });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QStringLiteral("Guardado: %1 (180 artículos)\n")
+                            .arg(folder_.filePath("programada.txt")));
     }
 
     void helpExplainsUsage() {

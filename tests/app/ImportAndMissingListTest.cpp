@@ -7,6 +7,7 @@
 #include "TSQLQuery.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
+#include "WindowControls.h"
 #include "platform/ApplicationTitle.h"
 
 #include <QAction>
@@ -68,11 +69,12 @@ class ImportAndMissingListTest : public QObject {
     }
     void connect() {
         Tflumaroc& w = *window_;
-        w.Servidor->clear();
-        w.Servidor->addItem(QString::fromStdString(demo_->servidorRoot()));
-        w.Tusua->setText("SYSDBA");
-        w.TClave->setText("masterkey");
-        w.Cia->setText("001");
+        const WindowControls c(w);
+        c.Servidor->clear();
+        c.Servidor->addItem(QString::fromStdString(demo_->servidorRoot()));
+        c.Tusua->setText("SYSDBA");
+        c.TClave->setText("masterkey");
+        c.Cia->setText("001");
         w.CiaExit();
     }
 
@@ -113,12 +115,13 @@ class ImportAndMissingListTest : public QObject {
         ModalWatcher watcher;
         connect();
         Tflumaroc& w = *window_;
-        w.Dir->setText(folder_.path());
-        w.LDoc->setEditText("jpg");
-        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        const WindowControls c(w);
+        c.Dir->setText(folder_.path());
+        c.LDoc->setEditText("jpg");
+        QTest::mouseClick(c.SpeedButton3, Qt::LeftButton);
         QCOMPARE(watcher.boxes.size(), 0);
-        QCOMPARE(w.Dir->text(), folder_.path() + "/");
-        const auto rows = foundRows(w.CEncontrados);
+        QCOMPARE(c.Dir->text(), folder_.path() + "/");
+        const auto rows = foundRows(w.recordSets().CEncontrados);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].first, QStringLiteral("123"));
         QCOMPARE(rows[1].first, QStringLiteral("123"));
@@ -127,12 +130,12 @@ class ImportAndMissingListTest : public QObject {
         const auto stored = pictures("123");
         QCOMPARE(stored.size(), size_t(1));
         QVERIFY(stored.at(1) == "uno" || stored.at(1) == "dos");
-        QVERIFY(w.GrEncontrados->isVisible());
-        QVERIFY(!w.Panel5->isVisible());
+        QVERIFY(c.GrEncontrados->isVisible());
+        QVERIFY(!c.Panel5->isVisible());
 
         // Running again starts from an empty list; every insert is refused now.
         w.SpeedButton3Click();
-        const auto again = foundRows(w.CEncontrados);
+        const auto again = foundRows(w.recordSets().CEncontrados);
         QCOMPARE(again.size(), 2);
         QCOMPARE(again[0].second + again[1].second, QStringLiteral("NN"));
         QCOMPARE(pictures("123").size(), size_t(1));
@@ -154,21 +157,22 @@ class ImportAndMissingListTest : public QObject {
         ModalWatcher watcher;
         connect();
         Tflumaroc& w = *window_;
-        w.LDoc->setEditText("jpg");
-        w.Dir->setText(folder_.path());
+        const WindowControls c(w);
+        c.LDoc->setEditText("jpg");
+        c.Dir->setText(folder_.path());
         w.SpeedButton3Click();
-        QCOMPARE(foundRows(w.CEncontrados).size(), 1);
-        w.Dir->setText(folder);
+        QCOMPARE(foundRows(w.recordSets().CEncontrados).size(), 1);
+        c.Dir->setText(folder);
         w.SpeedButton3Click();
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].caption, QStringLiteral("Error"));
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(watcher.boxes[0].text, "No existe el directorio:\n\n" + shown);
-        QCOMPARE(w.Dir->text(), shown);
-        QVERIFY(w.Panel5->isVisible());
-        QCOMPARE(w.Panel5->text(), QStringLiteral("Recorriendo carpeta. Espere un momento..."));
-        QCOMPARE(foundRows(w.CEncontrados).size(), 0);
-        QVERIFY(w.GrEncontrados->isVisible()); // shown by the first run, never hidden
+        QCOMPARE(c.Dir->text(), shown);
+        QVERIFY(c.Panel5->isVisible());
+        QCOMPARE(c.Panel5->text(), QStringLiteral("Recorriendo carpeta. Espere un momento..."));
+        QCOMPARE(foundRows(w.recordSets().CEncontrados).size(), 0);
+        QVERIFY(c.GrEncontrados->isVisible()); // shown by the first run, never hidden
     }
 
     void emptyTypeImportsNothing() {
@@ -177,12 +181,13 @@ class ImportAndMissingListTest : public QObject {
         ModalWatcher watcher;
         connect();
         Tflumaroc& w = *window_;
-        w.Dir->setText(folder_.path());
-        w.LDoc->setEditText("");
+        const WindowControls c(w);
+        c.Dir->setText(folder_.path());
+        c.LDoc->setEditText("");
         w.SpeedButton3Click();
         QCOMPARE(watcher.boxes.size(), 0);
-        QCOMPARE(foundRows(w.CEncontrados).size(), 0);
-        QVERIFY(w.GrEncontrados->isVisible());
+        QCOMPARE(foundRows(w.recordSets().CEncontrados).size(), 0);
+        QVERIFY(c.GrEncontrados->isVisible());
         QVERIFY(pictures("123").empty());
     }
 
@@ -194,16 +199,17 @@ class ImportAndMissingListTest : public QObject {
         ModalWatcher watcher;
         connect();
         Tflumaroc& w = *window_;
-        w.Dir->setText(folder_.path());
-        w.LDoc->setEditText("jpg");
-        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        const WindowControls c(w);
+        c.Dir->setText(folder_.path());
+        c.LDoc->setEditText("jpg");
+        QTest::mouseClick(c.SpeedButton3, Qt::LeftButton);
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
         QCOMPARE(watcher.boxes[0].text,
                  QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                      .arg(folder_.filePath(code + ".jpg")));
-        QVERIFY(w.Panel5->isVisible());
-        QVERIFY(!w.GrEncontrados->isVisible());
+        QVERIFY(c.Panel5->isVisible());
+        QVERIFY(!c.GrEncontrados->isVisible());
         QVERIFY(pictures(DemoBuilder::articleCode(1)).empty());
     }
 
@@ -212,22 +218,23 @@ class ImportAndMissingListTest : public QObject {
     void popupMenuCommandsOnFocusedGrid() {
         ModalWatcher watcher;
         Tflumaroc& w = *window_;
+        const WindowControls c(w);
         demo_->configure(fdm_->Velarix);
         w.SpeedButton4Click();
-        QVERIFY(w.GroupBox3->isVisible());
+        QVERIFY(c.GroupBox3->isVisible());
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.Dir->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w.Dir);
+        c.Dir->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Dir);
         QVERIFY(!w.activeGrid());
-        w.ppmSaveSelection->trigger();
+        c.ppmSaveSelection->trigger();
         QCOMPARE(watcher.fileDialogs, 0);
 
-        QWidget* grid = w.DBGridEh2;
+        QWidget* grid = c.DBGridEh2;
         grid->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), grid);
         QVERIFY(w.activeGrid());
-        w.ppmSelectAll->trigger();
+        c.ppmSelectAll->trigger();
         const QString file = folder_.filePath("lista");
         QString shownName;
         watcher.onFileDialog = [&](QFileDialog& d) {
@@ -237,7 +244,7 @@ class ImportAndMissingListTest : public QObject {
             d.selectNameFilter("Valores separados por comas (*.csv)");
             static_cast<QDialog&>(d).accept();
         };
-        w.ppmSaveSelection->trigger();
+        c.ppmSaveSelection->trigger();
         QCOMPARE(watcher.fileDialogs, 1);
         QCOMPARE(shownName, QStringLiteral("Articulossinfoto"));
         QFile saved(file + ".csv");
@@ -261,29 +268,32 @@ class ImportAndMissingListTest : public QObject {
     void missingImagesListBeforeAndAfterImport() {
         ModalWatcher watcher;
         Tflumaroc& w = *window_;
+        const WindowControls c(w);
         // Before any connection F8 opens it with the parameters it holds.
         demo_->configure(fdm_->Velarix);
         QVERIFY(!fdm_->Velarix.connected());
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(!w.SpeedButton4->isEnabled());
+        QVERIFY(!c.SpeedButton4->isEnabled());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         QCOMPARE(watcher.boxes.size(), 0);
         QVERIFY(fdm_->Velarix.connected());
-        QCOMPARE(w.CRepcliente.recordCount(), 180); // every tenth article has its picture
-        QVERIFY(w.GroupBox3->isVisible());
-        QCOMPARE(QString::fromLatin1(w.CRepcliente.fieldByName("ARTI_COD").DisplayLabel.c_str()),
+        QCOMPARE(w.recordSets().CRepcliente.recordCount(),
+                 180); // every tenth article has its picture
+        QVERIFY(c.GroupBox3->isVisible());
+        QCOMPARE(QString::fromLatin1(
+                     w.recordSets().CRepcliente.fieldByName("ARTI_COD").DisplayLabel.c_str()),
                  QStringLiteral("C\xF3"
                                 "digo"));
 
         // Pictures stored by the import do not take an article off the list.
         writeFile(folder_.filePath("123.jpg"), "uno");
-        w.Dir->setText(folder_.path());
-        w.LDoc->setEditText("jpg");
+        c.Dir->setText(folder_.path());
+        c.LDoc->setEditText("jpg");
         w.SpeedButton3Click();
         QCOMPARE(pictures("123").size(), size_t(1));
         w.SpeedButton4Click();
-        QCOMPARE(w.CRepcliente.recordCount(), 180);
+        QCOMPARE(w.recordSets().CRepcliente.recordCount(), 180);
 
         // Every article pictured: the message, the group box stays as it was.
         TSQLQuery update("U", &fdm_->Velarix, "update ARTICULO set ARTI_FOTO = 'x'");
@@ -292,12 +302,12 @@ class ImportAndMissingListTest : public QObject {
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("No hay artículos sin imagen."));
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(w.CRepcliente.recordCount(), 0);
-        QVERIFY(w.GroupBox3->isVisible());
+        QCOMPARE(w.recordSets().CRepcliente.recordCount(), 0);
+        QVERIFY(c.GroupBox3->isVisible());
 
         // Closing the window closes the list.
         w.close();
-        QVERIFY(!w.CRepcliente.active());
+        QVERIFY(!w.recordSets().CRepcliente.active());
     }
 };
 

@@ -1,6 +1,9 @@
 #include "InstallationSettings.h"
 #include "platform/InstallRegistry.h"
 
+#include <optional>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,18 +126,76 @@ TEST_F(RegistryStandIn, QuotedCommaIsOneString) {
               QStringLiteral("/opt/Kandor, S.A./velarix"));
 }
 
-TEST_F(RegistryStandIn, ValueOfOtherTypeRaises) {
-    for (const QByteArray& contents :
-         {QByteArray("[General]\nDirectorio=/opt/a, /opt/b\n"),
-          QByteArray("[General]\nDirectorio=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"),
-          QByteArray("[General]\nDirectorio=@ByteArray(abc)\n")}) {
-        useFile(contents);
-        try {
-            InstallRegistry::readString("Directorio");
-            ADD_FAILURE() << "no error for " << contents.constData();
-        } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), "Invalid data type for 'Directorio'");
-        }
+// The registry holds a string and the stand-in is read as one: nothing in the text is taken
+// for a serialized value or a list.
+TEST_F(RegistryStandIn, ValueIsPlainText) {
+    const struct {
+        QByteArray contents;
+        QString value;
+    } cases[] = {
+        {"[General]\nDirectorio=/opt/a, /opt/b\n", "/opt/a, /opt/b"},
+        {"[General]\nDirectorio=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)\n",
+         "@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)"},
+        {"[General]\nDirectorio=@ByteArray(abc)\n", "@ByteArray(abc)"},
+        {"[General]\r\ndirectorio = /opt/velarix;2021 \r\n", "/opt/velarix;2021"},
+        {"; instalación\nDirectorio=/antes/de/secciones\n[Otra]\nDirectorio=/no\n",
+         "/antes/de/secciones"},
+        {"[Otra]\nDirectorio=/no\n[General]\nDirectorio=/si\n", "/si"},
+    };
+    for (const auto& c : cases) {
+        useFile(c.contents);
+        const RegistryRead read = InstallRegistry::readString("Directorio");
+        EXPECT_TRUE(read.keyOpened);
+        EXPECT_EQ(read.value, c.value) << c.contents.constData();
+    }
+}
+
+// The key is looked for in the 32-bit view of the registry first, where the suite's 32-bit
+// installer writes it, then in the 64-bit view. A fake registry stands in for Windows.
+TEST(RegistryViews, ThirtyTwoBitViewFirstThenSixtyFour) {
+    using Kind = RegistryValue::Kind;
+    struct Case {
+        const char* what;
+        std::optional<RegistryValue> view32;
+        std::optional<RegistryValue> view64;
+        bool opened;
+        QString value;
+        int viewsAsked;
+    };
+    const RegistryValue instalado{Kind::String, "C:\\Velarix2021"};
+    const RegistryValue otro{Kind::String, "D:\\Otro"};
+    const RegistryValue sinValor{Kind::Missing, {}};
+    const Case cases[] = {
+        {"en la vista de 32 bits", instalado, otro, true, "C:\\Velarix2021", 1},
+        {"sólo en la de 64 bits", std::nullopt, otro, true, "D:\\Otro", 2},
+        {"en ninguna", std::nullopt, std::nullopt, false, "", 2},
+        {"clave sin valores en 32 bits", sinValor, otro, true, "", 1},
+        {"texto con cero", RegistryValue{Kind::String, QStringLiteral("C:\\V") + QChar(0) + "x"},
+         std::nullopt, true, "C:\\V", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<RegistryView> asked;
+        const RegistryRead read =
+            InstallRegistry::readString("Directorio", [&](RegistryView view, const QString& name) {
+                EXPECT_EQ(name, QStringLiteral("Directorio"));
+                asked.push_back(view);
+                return view == RegistryView::Bits32 ? c.view32 : c.view64;
+            });
+        EXPECT_EQ(read.keyOpened, c.opened) << c.what;
+        EXPECT_EQ(read.value, c.value) << c.what;
+        ASSERT_EQ(asked.size(), size_t(c.viewsAsked)) << c.what;
+        EXPECT_EQ(asked.front(), RegistryView::Bits32) << c.what;
+    }
+}
+
+TEST(RegistryViews, ValueOfOtherTypeRaises) {
+    try {
+        InstallRegistry::readString("Directorio", [](RegistryView, const QString&) {
+            return std::optional<RegistryValue>(RegistryValue{RegistryValue::Kind::OtherType, {}});
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for 'Directorio'");
     }
 }
 

@@ -7,7 +7,9 @@
 #include "ModalWatcher.h"
 #include "TFolderDialog.h"
 #include "Tfdm.h"
+#include "WindowControls.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/InstallRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,8 +34,12 @@ struct Runs {
 
 class CountingImport : public ImportCommand {
   public:
-    CountingImport(Tflumaroc& w, Runs& runs) : ImportCommand(w), runs_(runs) {}
-    void run() override { ++runs_.imports; }
+    explicit CountingImport(Runs& runs) : runs_(runs) {}
+    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&,
+               const Outcome&) override {
+        ++runs_.imports;
+        return Result{true, 0, 0, 0};
+    }
 
   private:
     Runs& runs_;
@@ -41,8 +47,11 @@ class CountingImport : public ImportCommand {
 
 class CountingMissing : public MissingImagesCommand {
   public:
-    CountingMissing(Tflumaroc& w, Runs& runs) : MissingImagesCommand(w), runs_(runs) {}
-    void run() override { ++runs_.missing; }
+    explicit CountingMissing(Runs& runs) : runs_(runs) {}
+    int run(TClientDataSet&) override {
+        ++runs_.missing;
+        return 1;
+    }
 
   private:
     Runs& runs_;
@@ -50,9 +59,8 @@ class CountingMissing : public MissingImagesCommand {
 
 class FailingImport : public ImportCommand {
   public:
-    using ImportCommand::ImportCommand;
-    void run() override {
-        window_.showStatus(QStringLiteral("Recorriendo carpeta. Espere un momento..."));
+    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&,
+               const Outcome&) override {
         throw EDatabaseError("CArticulo: Field 'ARTI_COD' not found");
     }
 };
@@ -105,31 +113,32 @@ class TflumarocTest : public QObject {
     void creationFillsServerListAndInitialState() {
         ModalWatcher watcher;
         auto w = shownWindow();
+        const WindowControls c(*w);
         QCOMPARE(watcher.boxes.size(), 0);
         QCOMPARE(w->servidores, QStringList({"/srv/uno", "/srv/dos"}));
-        QCOMPARE(w->Servidor->count(), 2);
-        QCOMPARE(w->Servidor->currentText(), QStringLiteral("/srv/uno"));
+        QCOMPARE(c.Servidor->count(), 2);
+        QCOMPARE(c.Servidor->currentText(), QStringLiteral("/srv/uno"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Importar imagenes documentos"));
         QCOMPARE(w->size(), QSize(350, 304));
-        QVERIFY(!w->SpeedButton3->isEnabled());
-        QVERIFY(!w->SpeedButton4->isEnabled());
-        QVERIFY(w->SpeedButton2->isEnabled());
-        QVERIFY(w->SpeedButton1->isEnabled());
-        QVERIFY(!w->Panel5->isVisible());
-        QVERIFY(!w->GrEncontrados->isVisible());
-        QVERIFY(!w->GroupBox3->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w->Servidor);
-        QCOMPARE(w->LDoc->currentText(), QString());
-        QCOMPARE(w->LDoc->count(), 2);
-        QCOMPARE(w->GroupBox1->geometry(), QRect(0, 57, 350, 105));
-        QCOMPARE(w->GroupBox2->geometry(), QRect(0, 162, 350, 90));
-        QCOMPARE(w->Panel1->geometry(), QRect(0, 252, 350, 52));
-        QCOMPARE(w->Panel5->geometry(), QRect(8, 100, 337, 41));
-        QCOMPARE(w->SpeedButton4->geometry(), QRect(145, 1, 65, 50));
-        QCOMPARE(w->Dir->geometry(), QRect(88, 40, 233, 21));
-        QCOMPARE(w->TClave->echoMode(), QLineEdit::Password);
+        QVERIFY(!c.SpeedButton3->isEnabled());
+        QVERIFY(!c.SpeedButton4->isEnabled());
+        QVERIFY(c.SpeedButton2->isEnabled());
+        QVERIFY(c.SpeedButton1->isEnabled());
+        QVERIFY(!c.Panel5->isVisible());
+        QVERIFY(!c.GrEncontrados->isVisible());
+        QVERIFY(!c.GroupBox3->isVisible());
+        QCOMPARE(QApplication::focusWidget(), c.Servidor);
+        QCOMPARE(c.LDoc->currentText(), QString());
+        QCOMPARE(c.LDoc->count(), 2);
+        QCOMPARE(c.GroupBox1->geometry(), QRect(0, 57, 350, 105));
+        QCOMPARE(c.GroupBox2->geometry(), QRect(0, 162, 350, 90));
+        QCOMPARE(c.Panel1->geometry(), QRect(0, 252, 350, 52));
+        QCOMPARE(c.Panel5->geometry(), QRect(8, 100, 337, 41));
+        QCOMPARE(c.SpeedButton4->geometry(), QRect(145, 1, 65, 50));
+        QCOMPARE(c.Dir->geometry(), QRect(88, 40, 233, 21));
+        QCOMPARE(c.TClave->echoMode(), QLineEdit::Password);
         QStringList captions;
-        for (const QAction* a : w->PopupMenu1->actions())
+        for (const QAction* a : c.PopupMenu1->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, QStringList({"&Copiar", "Se&lecccionar todo", "-", "&Imprimir",
                                         "&Guardar selección"}));
@@ -149,6 +158,7 @@ class TflumarocTest : public QObject {
         qputenv("VELARIX_REGISTRO", QFile::encodeName(root_.filePath("no-existe.conf")));
         ModalWatcher watcher;
         auto w = shownWindow();
+        const WindowControls c(*w);
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].text,
                  QStringLiteral("No se encontró la Clave "
@@ -156,22 +166,28 @@ class TflumarocTest : public QObject {
         QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::NoIcon);
         // "/SERVIDORES.cfg" does not exist: the design-time item goes, nothing is selected.
-        QCOMPARE(w->Servidor->count(), 0);
-        QCOMPARE(w->Servidor->currentText(), QString());
+        QCOMPARE(c.Servidor->count(), 0);
+        QCOMPARE(c.Servidor->currentText(), QString());
     }
 
+    // A registry value that is no string (a number, binary data): the stand-in file only holds
+    // text, so a fake registry gives one.
     void wrongValueTypeIsShownAndWindowStillOpens() {
-        useRegistry("[General]\nDirectorio=/opt/a, /opt/b\n");
+        InstallRegistry::setReader([](RegistryView, const QString&) {
+            return std::optional<RegistryValue>(RegistryValue{RegistryValue::Kind::OtherType, {}});
+        });
         ModalWatcher watcher;
         auto w = shownWindow();
+        InstallRegistry::setReader(nullptr);
+        const WindowControls c(*w);
         QCOMPARE(watcher.boxes.size(), 1);
         // "'" sorts before ".": no period is added.
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("Invalid data type for 'Directorio'"));
         QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Servidor->count(), 1);
-        QCOMPARE(w->Servidor->currentText(), QStringLiteral("c:\\velarix"));
+        QCOMPARE(c.Servidor->count(), 1);
+        QCOMPARE(c.Servidor->currentText(), QStringLiteral("c:\\velarix"));
     }
 
     void keyPreview_data() {
@@ -201,11 +217,12 @@ class TflumarocTest : public QObject {
         QFETCH(bool, closes);
         ModalWatcher watcher;
         auto w = shownWindow();
+        const WindowControls c(*w);
         Runs runs;
-        w->setImportCommand(std::make_unique<CountingImport>(*w, runs));
-        w->setMissingImagesCommand(std::make_unique<CountingMissing>(*w, runs));
-        for (QWidget* focus : {static_cast<QWidget*>(w->Servidor), static_cast<QWidget*>(w->Dir),
-                               static_cast<QWidget*>(w->LDoc)}) {
+        w->setImportCommand(std::make_unique<CountingImport>(runs));
+        w->setMissingImagesCommand(std::make_unique<CountingMissing>(runs));
+        for (QWidget* focus : {static_cast<QWidget*>(c.Servidor), static_cast<QWidget*>(c.Dir),
+                               static_cast<QWidget*>(c.LDoc)}) {
             runs = Runs{};
             w->show();
             w->activateWindow();
@@ -218,16 +235,17 @@ class TflumarocTest : public QObject {
             QCOMPARE(runs.missing, missing);
             QCOMPARE(!w->isVisible(), closes);
         }
-        QVERIFY(!w->SpeedButton3->isEnabled());
+        QVERIFY(!c.SpeedButton3->isEnabled());
         QCOMPARE(watcher.boxes.size(), 0);
     }
 
     void previewedKeyStillReachesFocusedControl() {
         auto w = shownWindow();
+        const WindowControls c(*w);
         Runs runs;
-        w->setImportCommand(std::make_unique<CountingImport>(*w, runs));
-        w->Dir->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->Dir);
+        w->setImportCommand(std::make_unique<CountingImport>(runs));
+        c.Dir->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Dir);
         int seen = 0;
         struct Spy : QObject {
             int& seen;
@@ -239,22 +257,23 @@ class TflumarocTest : public QObject {
                 return false;
             }
         } spy(seen);
-        w->Dir->installEventFilter(&spy);
-        QTest::keyClick(w->Dir, Qt::Key_F2);
+        c.Dir->installEventFilter(&spy);
+        QTest::keyClick(c.Dir, Qt::Key_F2);
         QCOMPARE(runs.imports, 1);
         QCOMPARE(seen, 1);
         // Ordinary typing is untouched.
-        QTest::keyClicks(w->Dir, "/fotos");
-        QCOMPARE(w->Dir->text(), QStringLiteral("/fotos"));
+        QTest::keyClicks(c.Dir, "/fotos");
+        QCOMPARE(c.Dir->text(), QStringLiteral("/fotos"));
     }
 
     void enterActsAsTab() {
         auto w = shownWindow();
-        const QList<QPair<QWidget*, QWidget*>> moves = {{w->Servidor, w->Tusua},
-                                                        {w->Tusua, w->TClave},
-                                                        {w->TClave, w->Cia},
-                                                        {w->Cia, w->LDoc},
-                                                        {w->Dir, w->Servidor}};
+        const WindowControls c(*w);
+        const QList<QPair<QWidget*, QWidget*>> moves = {{c.Servidor, c.Tusua},
+                                                        {c.Tusua, c.TClave},
+                                                        {c.TClave, c.Cia},
+                                                        {c.Cia, c.LDoc},
+                                                        {c.Dir, c.Servidor}};
         for (const auto& [from, to] : moves) {
             from->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), from);
@@ -262,25 +281,25 @@ class TflumarocTest : public QObject {
             QCOMPARE(QApplication::focusWidget(), to);
         }
         // Tab follows the same order.
-        w->LDoc->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->LDoc);
-        QTest::keyClick(w->LDoc, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->Dir);
+        c.LDoc->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.LDoc);
+        QTest::keyClick(c.LDoc, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.Dir);
         // In LDoc Enter stays where it is and does not add the typed type to the list.
-        w->LDoc->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->LDoc);
-        QTest::keyClicks(w->LDoc, "png");
-        QTest::keyClick(w->LDoc, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), w->LDoc);
-        QCOMPARE(w->LDoc->currentText(), QStringLiteral("png"));
-        QCOMPARE(w->LDoc->count(), 2);
+        c.LDoc->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.LDoc);
+        QTest::keyClicks(c.LDoc, "png");
+        QTest::keyClick(c.LDoc, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), c.LDoc);
+        QCOMPARE(c.LDoc->currentText(), QStringLiteral("png"));
+        QCOMPARE(c.LDoc->count(), 2);
         // Enter with a typed text in a field does not lose the text.
-        w->Tusua->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->Tusua);
-        QTest::keyClicks(w->Tusua, "SYSDBA");
-        QTest::keyClick(w->Tusua, Qt::Key_Enter);
-        QCOMPARE(w->Tusua->text(), QStringLiteral("SYSDBA"));
-        QCOMPARE(QApplication::focusWidget(), w->TClave);
+        c.Tusua->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Tusua);
+        QTest::keyClicks(c.Tusua, "SYSDBA");
+        QTest::keyClick(c.Tusua, Qt::Key_Enter);
+        QCOMPARE(c.Tusua->text(), QStringLiteral("SYSDBA"));
+        QCOMPARE(QApplication::focusWidget(), c.TClave);
     }
 
     void leavingCiaWithAnEmptyFieldDoesNothing_data() {
@@ -304,18 +323,42 @@ class TflumarocTest : public QObject {
         QFETCH(QString, company);
         ModalWatcher watcher;
         auto w = shownWindow();
+        const WindowControls c(*w);
         const auto before = velarix_.Params().lines();
-        w->Tusua->setText(user);
-        w->TClave->setText(password);
-        w->Cia->setText(company);
-        w->Cia->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->Cia);
-        QTest::keyClick(w->Cia, Qt::Key_Tab);
+        c.Tusua->setText(user);
+        c.TClave->setText(password);
+        c.Cia->setText(company);
+        c.Cia->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Cia);
+        QTest::keyClick(c.Cia, Qt::Key_Tab);
         QTest::qWait(50);
         QCOMPARE(velarix_.Params().lines(), before);
-        QVERIFY(!w->Panel5->isVisible());
-        QVERIFY(!w->SpeedButton3->isEnabled());
+        QVERIFY(!c.Panel5->isVisible());
+        QVERIFY(!c.SpeedButton3->isEnabled());
         QCOMPARE(watcher.boxes.size(), 0);
+    }
+
+    // The company code is joined into the database's path: one that climbs out of "datos" is
+    // refused with its message before anything changes.
+    void companyCodeWithPathPiecesIsRefused() {
+        ModalWatcher watcher;
+        auto w = shownWindow();
+        const WindowControls c(*w);
+        const auto before = velarix_.Params().lines();
+        c.Tusua->setText("SYSDBA");
+        c.TClave->setText("masterkey");
+        c.Cia->setText("../../otra/datos/001");
+        c.Cia->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Cia);
+        QTest::keyClick(c.Cia, Qt::Key_Return);
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes[0].text,
+                 QStringLiteral("El código de compañía \"../../otra/datos/001\" no es válido: no "
+                                "puede contener \"/\", \"\\\" ni \"..\""));
+        QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(velarix_.Params().lines(), before);
+        QVERIFY(!c.Panel5->isVisible());
+        QVERIFY(!c.SpeedButton3->isEnabled());
     }
 
     // A database that does not exist: the error is shown, the panel keeps its connecting text
@@ -323,28 +366,29 @@ class TflumarocTest : public QObject {
     void failedConnectionLeavesPanelVisible() {
         ModalWatcher watcher;
         auto w = shownWindow();
-        w->Servidor->clear();
-        w->Servidor->addItem(root_.filePath("no-existe"));
-        w->Tusua->setText("SYSDBA");
-        w->TClave->setText("masterkey");
-        w->Cia->setText("001");
-        w->Cia->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->Cia);
-        QTest::keyClick(w->Cia, Qt::Key_Return);
+        const WindowControls c(*w);
+        c.Servidor->clear();
+        c.Servidor->addItem(root_.filePath("no-existe"));
+        c.Tusua->setText("SYSDBA");
+        c.TClave->setText("masterkey");
+        c.Cia->setText("001");
+        c.Cia->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.Cia);
+        QTest::keyClick(c.Cia, Qt::Key_Return);
         QTRY_COMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(!watcher.boxes[0].text.isEmpty());
-        QVERIFY(w->Panel5->isVisible());
-        QCOMPARE(w->Panel5->text(), QStringLiteral("Conectando a la base de datos 001 ..."));
-        QVERIFY(!w->SpeedButton3->isEnabled());
-        QVERIFY(!w->SpeedButton4->isEnabled());
+        QVERIFY(c.Panel5->isVisible());
+        QCOMPARE(c.Panel5->text(), QStringLiteral("Conectando a la base de datos 001 ..."));
+        QVERIFY(!c.SpeedButton3->isEnabled());
+        QVERIFY(!c.SpeedButton4->isEnabled());
         QVERIFY(!velarix_.connected());
         QCOMPARE(QString::fromStdString(velarix_.param("Database")),
                  root_.filePath("no-existe") + "/datos/001/velarix.fdb");
         QCOMPARE(velarix_.param("User_Name"), std::string("SYSDBA"));
         QCOMPARE(velarix_.param("Password"), std::string("masterkey"));
-        QCOMPARE(w->focusWidget(), w->LDoc);
+        QCOMPARE(w->focusWidget(), c.LDoc);
         QVERIFY(!QGuiApplication::overrideCursor()); // the hourglass went with the failure
     }
 
@@ -365,21 +409,22 @@ class TflumarocTest : public QObject {
 
         ModalWatcher watcher;
         auto w = shownWindow();
-        w->Servidor->clear();
-        w->Servidor->addItem(root_.filePath("srv"));
-        w->Tusua->setText("SYSDBA");
-        w->TClave->setText("masterkey");
-        w->Cia->setText("001");
+        const WindowControls c(*w);
+        c.Servidor->clear();
+        c.Servidor->addItem(root_.filePath("srv"));
+        c.Tusua->setText("SYSDBA");
+        c.TClave->setText("masterkey");
+        c.Cia->setText("001");
         for (int attempt = 0; attempt < 2; ++attempt) {
-            w->Cia->setFocus();
-            QTRY_COMPARE(QApplication::focusWidget(), w->Cia);
-            QTest::keyClick(w->Cia, Qt::Key_Tab);
+            c.Cia->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), c.Cia);
+            QTest::keyClick(c.Cia, Qt::Key_Tab);
             QTRY_VERIFY(velarix_.connected());
             QCOMPARE(watcher.boxes.size(), 0);
-            QVERIFY(!w->Panel5->isVisible());
-            QVERIFY(w->SpeedButton3->isEnabled());
-            QVERIFY(w->SpeedButton4->isEnabled());
-            QVERIFY(w->SpeedButton1->isEnabled());
+            QVERIFY(!c.Panel5->isVisible());
+            QVERIFY(c.SpeedButton3->isEnabled());
+            QVERIFY(c.SpeedButton4->isEnabled());
+            QVERIFY(c.SpeedButton1->isEnabled());
         }
         velarix_.close();
     }
@@ -387,14 +432,15 @@ class TflumarocTest : public QObject {
     void handlerErrorIsShownAndProgramGoesOn() {
         ModalWatcher watcher;
         auto w = shownWindow();
-        w->setImportCommand(std::make_unique<FailingImport>(*w));
+        const WindowControls c(*w);
+        w->setImportCommand(std::make_unique<FailingImport>());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("CArticulo: Field 'ARTI_COD' not found."));
         QCOMPARE(watcher.boxes[0].caption, ApplicationTitle::current());
         QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(w->isVisible());
-        QVERIFY(w->Panel5->isVisible()); // as the handler left it
+        QVERIFY(c.Panel5->isVisible()); // as the handler left it
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
@@ -408,6 +454,7 @@ class TflumarocTest : public QObject {
         QDir::setCurrent(start.path());
         ModalWatcher watcher;
         auto w = shownWindow();
+        const WindowControls c(*w);
         QDir::setCurrent(previous);
 
         QStringList openedAt;
@@ -420,29 +467,29 @@ class TflumarocTest : public QObject {
             d.setDirectory(chosen.path());
             static_cast<QDialog&>(d).accept();
         };
-        w->Dir->setText("/otra/carpeta");
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        c.Dir->setText("/otra/carpeta");
+        QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
         QCOMPARE(watcher.fileDialogs, 1);
         QCOMPARE(openedAt.value(0), QDir::cleanPath(start.path()));
         QCOMPARE(caption,
                  QStringLiteral("Seleccione la ruta donde se encuentran los archivos a cargar"));
         QCOMPARE(parent, w.get());
-        QCOMPARE(w->Dir->text(), QDir::toNativeSeparators(chosen.path()));
+        QCOMPARE(c.Dir->text(), QDir::toNativeSeparators(chosen.path()));
 
         // The next opening preselects the last choice, not what Dir holds.
-        w->Dir->setText(start.path());
+        c.Dir->setText(start.path());
         watcher.onFileDialog = [&](QFileDialog& d) {
             openedAt << QDir::cleanPath(d.directory().absolutePath());
             d.reject();
         };
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
         QCOMPARE(openedAt.value(1), QDir::cleanPath(chosen.path()));
-        QCOMPARE(w->Dir->text(), start.path()); // cancel keeps the text
+        QCOMPARE(c.Dir->text(), start.path()); // cancel keeps the text
 
         // The last choice deleted: back to the current directory.
         const QString gone = chosen.path();
         chosen.remove();
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
         QCOMPARE(openedAt.value(2), QDir::cleanPath(QDir::currentPath()));
         QVERIFY(!openedAt.contains(QDir::cleanPath(gone)) || openedAt.indexOf(gone) == 1);
         QCOMPARE(watcher.fileDialogs, 3);

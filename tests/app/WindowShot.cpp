@@ -3,6 +3,7 @@
 #include "DemoDatabase.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
+#include "WindowControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     Tfdm fdm;
     Tflumaroc window(fdm);
+    const WindowControls c(window);
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -28,25 +30,25 @@ int main(int argc, char* argv[]) {
         shot.scaled(shot.size() * 2).save(out.filePath(name + QStringLiteral("-x2.png")));
     };
     save(QStringLiteral("ventana"));
-    window.Tusua->setText(QStringLiteral("SYSDBA"));
-    window.TClave->setText(QStringLiteral("secreto"));
-    window.Cia->setText(QStringLiteral("001"));
-    window.Dir->setText(QStringLiteral("/home/usuario/fotos/artículos"));
+    c.Tusua->setText(QStringLiteral("SYSDBA"));
+    c.TClave->setText(QStringLiteral("secreto"));
+    c.Cia->setText(QStringLiteral("001"));
+    c.Dir->setText(QStringLiteral("/home/usuario/fotos/artículos"));
     window.showStatus(QStringLiteral("Conectando a la base de datos 001 ..."));
     save(QStringLiteral("ventana-estado"));
     window.hideStatus();
-    window.SpeedButton3->setEnabled(true);
-    window.SpeedButton4->setEnabled(true);
+    c.SpeedButton3->setEnabled(true);
+    c.SpeedButton4->setEnabled(true);
     // A real import and missing-images list on a small demo company.
     DemoDatabase::ensureLockDirectory();
     DemoDatabase demo(200, 40);
-    window.Servidor->addItem(QString::fromStdString(demo.servidorRoot()));
-    window.Servidor->setCurrentIndex(window.Servidor->count() - 1);
-    window.Tusua->setText(QStringLiteral("SYSDBA"));
-    window.TClave->setText(QStringLiteral("masterkey"));
+    c.Servidor->addItem(QString::fromStdString(demo.servidorRoot()));
+    c.Servidor->setCurrentIndex(c.Servidor->count() - 1);
+    c.Tusua->setText(QStringLiteral("SYSDBA"));
+    c.TClave->setText(QStringLiteral("masterkey"));
     window.CiaExit();
-    window.Dir->setText(QString::fromStdString(demo.imagenes().string()));
-    window.LDoc->setEditText(QStringLiteral("jpg"));
+    c.Dir->setText(QString::fromStdString(demo.imagenes().string()));
+    c.LDoc->setEditText(QStringLiteral("jpg"));
     window.SpeedButton3Click();
     QTest::qWait(100);
     save(QStringLiteral("ventana-encontrados"));
