@@ -312,6 +312,6 @@ class TDBGridEh {
     int moveTarget_ = -1;
     bool keepEditor_ = false; // the grid itself starts editing: notifications leave the editor
 
-    // Last, so that the additions go before the state they look at.
+    // Declared last, so destroyed first: the additions never outlive the state they look at.
     GridExtensions extensions_{*this};
 };
