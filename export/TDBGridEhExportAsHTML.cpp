@@ -97,6 +97,8 @@ void TDBGridEhExportAsHTML::EmitHead() {
     WriteLine("<title>");
     WriteLine(grid.Name);
     WriteLine("</title>");
+    // The bytes are Windows-1252; readers that assume UTF-8 otherwise garble every accent.
+    WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">");
     WriteLine("</head>");
     WriteLine("<body>");
     std::string table = "<table ";

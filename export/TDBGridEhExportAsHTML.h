@@ -1,6 +1,7 @@
 #pragma once
 // An HTML 3.2 document with one table that looks like the grid: widths, alignment, background
-// and font of every title, cell and footer. Single-byte text, no character-set declaration.
+// and font of every title, cell and footer. Single-byte Windows-1252 text, declared as such in
+// the head.
 #include "TDBGridEhExport.h"
 
 #include <vector>

@@ -119,7 +119,9 @@ void TDBGridEhExportAsRTF::WriteRowStart(const TColumnsEhList& columns, RowKind 
             shading = column->Footers(footerRow).Color();
             break;
         }
-        Stream().write("\\clshdng10000\\clcfpat" + std::to_string(ColorIndex(shading)));
+        // The cell colour as the cell's background: word processors that honour shading draw
+        // a full-strength pattern in the pattern colour, which hides the text.
+        Stream().write("\\clcbpat" + std::to_string(ColorIndex(shading)));
         WriteLine("\\cellx" + std::to_string(edge));
     }
     WriteLine("{\\trrh0");

@@ -1,6 +1,6 @@
 #pragma once
-// A rich-text document with one table reproducing the grid: widths, borders, shading, alignment,
-// font and background of every title, cell and footer. The colour and font tables stand at the
+// A rich-text document with one table reproducing the grid: widths, borders, alignment, font
+// and background colour of every title, cell and footer. The colour and font tables stand at the
 // head but are only complete once every cell has been seen, so the body is staged in memory and
 // written after the head.
 #include "TDBGridEhExport.h"

@@ -10,8 +10,10 @@
 //   SortIndexChange            | title sorting; without it the title stores the position
 //   SearchKeyDown/KeyPress     | quick search and the find dialog key (TDBGridEhSortSearch)
 //   EditAction                 | the clipboard keys' handler (the export's copy)
-//   KeyUp, Exit                | title sorting: a pending Ctrl-click sort runs
+//   KeyUp, Exit                | title sorting: a pending Ctrl-click sort runs (Exit: the focus
+//                              | went, for any reason)
 //   RecordScrolled, ColEnter   | quick search ends, unless the search itself moved the grid
+//                              | (RecordScrolled: another record is current, by a move or not)
 //   LayoutChanged              | title sorting: the sort order is read again
 //
 // The painting widget is no addition: it follows the grid through OnInvalidate,

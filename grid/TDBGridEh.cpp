@@ -827,8 +827,7 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         FullClearSelection();
         HideEditor();
-        dragMode_ = DragMode::None;
-        titleDown_ = false;
+        CancelMouseDrag();
         Invalidate();
         return true;
     }
@@ -1105,7 +1104,12 @@ void TDBGridEh::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
     pressDouble_ = doubleClick;
     pressedCol_ = -1;
     pressedRecord_ = -1;
-    if (dragMode_ != DragMode::None) return;
+    if (dragMode_ != DragMode::None) {
+        // Another press of the button that started the drag: its release went elsewhere (a
+        // popup took it), so the drag is over and this press counts on its own.
+        if (button != DragButton()) return;
+        CancelMouseDrag();
+    }
     const TGridCoordEh hit = HitTest(p);
     if (hit.area == TGridCoordEh::Title) {
         if (button == Qt::LeftButton) {
@@ -1302,8 +1306,27 @@ void TDBGridEh::Exit() {
         }
     }
     HideEditor();
+    FocusLost();
+}
+
+void TDBGridEh::FocusLost() {
+    CancelMouseDrag();
     SetFocused(false);
     extensions_.Exit();
+}
+
+Qt::MouseButton TDBGridEh::DragButton() const {
+    if (dragMode_ == DragMode::None) return Qt::NoButton;
+    return dragMode_ == DragMode::ColumnMoving && dragByRightButton_ ? Qt::RightButton
+                                                                     : Qt::LeftButton;
+}
+
+void TDBGridEh::CancelMouseDrag() {
+    if (dragMode_ == DragMode::None) return;
+    dragMode_ = DragMode::None;
+    titleDown_ = false;
+    moveTarget_ = -1;
+    Invalidate();
 }
 
 void TDBGridEh::MoveColumn(int from, int to) {
@@ -1362,6 +1385,8 @@ void TDBGridEh::DataActiveChanged() {
     dragMode_ = DragMode::None;
     titleDown_ = false;
     LayoutChanged();
+    // Opened, closed or refilled (F8): the current record, if any, is another one.
+    CurrentRecordChanged(true);
 }
 
 void TDBGridEh::DataChanged() {
@@ -1374,6 +1399,8 @@ void TDBGridEh::DataChanged() {
     }
     SyncWindow();
     Invalidate();
+    // Records removed, refilled or cancelled can leave another record current without a move.
+    CurrentRecordChanged(false);
 }
 
 void TDBGridEh::DataScrolled(int distance) {
@@ -1384,8 +1411,17 @@ void TDBGridEh::DataScrolled(int distance) {
         if (OnEditorStateChanged) OnEditorStateChanged();
     }
     SyncWindow();
-    extensions_.RecordScrolled();
+    CurrentRecordChanged(true);
     Invalidate();
+}
+
+void TDBGridEh::CurrentRecordChanged(bool moved) {
+    std::string current = DataLinkActive() ? DataSet()->bookmark() : std::string();
+    if (current != currentBookmark_) {
+        currentBookmark_ = std::move(current);
+        moved = true;
+    }
+    if (moved) extensions_.RecordScrolled();
 }
 
 void TDBGridEh::DataStateChanged() {

@@ -187,8 +187,15 @@ class TDBGridEh {
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
     void MouseWheel(int steps); // positive: wheel up (previous records)
-    void Exit();                // the focus left the grid and its editor
+    void Exit();                // the focus left the grid and its editor for another control
+    // The input focus went to a popup or another window: the editor and an untouched new
+    // record stay, but a drag ends and a pending sort runs (Exit does this too).
+    void FocusLost();
     bool MouseCaptured() const { return dragMode_ != DragMode::None; }
+    Qt::MouseButton DragButton() const; // the button holding the drag, NoButton without one
+    // The mouse capture went elsewhere (a popup, another window) and the release will not
+    // come: a title press, sizing or column move ends without effect.
+    void CancelMouseDrag();
     bool SizingCursorAt(QPoint p) const;
 
     // ---- Movement used by keys, navigator-like commands and other Parts
@@ -256,6 +263,7 @@ class TDBGridEh {
     bool HandleEditActionKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeyEndsSelectAll(int key, Qt::KeyboardModifiers modifiers) const;
     void EndDrag(QPoint p, bool cancel);
+    void CurrentRecordChanged(bool moved); // the additions hear when another is current
 
     TDataSource* dataSource_ = nullptr;
     std::unique_ptr<TGridDataLinkEh> dataLink_;
@@ -296,6 +304,7 @@ class TDBGridEh {
     bool pressWasCurrent_ = false;
 
     std::string savedBookmark_;
+    std::string currentBookmark_; // the record current at the last notification
     int savedOffset_ = 0;
 
     // Layout cache: fonts are measured once per change, not per paint.

@@ -586,6 +586,7 @@ bool TDBGridEhWidget::focusNextPrevChild(bool next) {
 }
 
 void TDBGridEhWidget::mousePressEvent(QMouseEvent* e) {
+    EndDragWithoutButton(e->buttons());
     if (!hasFocus() && !editor_->hasFocus()) setFocus(Qt::MouseFocusReason);
     griderrors::Guarded(
         [&] { grid_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false); });
@@ -599,6 +600,7 @@ void TDBGridEhWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TDBGridEhWidget::mouseMoveEvent(QMouseEvent* e) {
+    EndDragWithoutButton(e->buttons());
     const QPoint pos = e->position().toPoint();
     griderrors::Guarded([&] { grid_->MouseMove(e->buttons(), e->modifiers(), pos); });
     viewport()->setCursor(grid_->SizingCursorAt(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
@@ -630,13 +632,27 @@ void TDBGridEhWidget::focusOutEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusOutEvent(e);
     QWidget* now = QApplication::focusWidget();
     if (now == editor_) return;
-    // A popup menu or another window taking the activation is not leaving the grid.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) {
-        grid_->SetFocused(false);
-        return;
-    }
-    griderrors::Guarded([&] { grid_->Exit(); });
+    // A popup menu or another window taking the activation is not leaving the grid: the
+    // editor and an untouched new record stay.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        griderrors::Guarded([&] { grid_->FocusLost(); });
+    else
+        griderrors::Guarded([&] { grid_->Exit(); });
+    ReleaseLostCapture();
     SyncEditor();
+}
+
+void TDBGridEhWidget::EndDragWithoutButton(Qt::MouseButtons held) {
+    // The button holding the drag is up, yet its release never reached the grid.
+    if (grid_->MouseCaptured() && !(held & grid_->DragButton())) grid_->CancelMouseDrag();
+    ReleaseLostCapture();
+}
+
+void TDBGridEhWidget::ReleaseLostCapture() {
+    // A popup that opened during a drag took the release; the grid has ended the drag, so the
+    // viewport must not keep the mouse either.
+    if (!grid_->MouseCaptured() && QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
 }
 
 void TDBGridEhWidget::scrollContentsBy(int, int) {
@@ -698,8 +714,12 @@ bool TDBGridEhWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* fe = static_cast<QFocusEvent*>(event);
         QWidget* now = QApplication::focusWidget();
-        if (now != this && fe->reason() != Qt::PopupFocusReason &&
-            fe->reason() != Qt::ActiveWindowFocusReason && grid_->EditorMode()) {
+        const bool staying =
+            fe->reason() == Qt::PopupFocusReason || fe->reason() == Qt::ActiveWindowFocusReason;
+        if (now != this && staying) {
+            griderrors::Guarded([&] { grid_->FocusLost(); });
+            ReleaseLostCapture();
+        } else if (now != this && grid_->EditorMode()) {
             griderrors::Guarded([&] { grid_->Exit(); });
             SyncEditor();
         }

@@ -46,6 +46,8 @@ class TDBGridEhWidget : public QAbstractScrollArea {
     void SyncEditor();
     void SyncScrollBars();
     void EditorFocusLost();
+    void EndDragWithoutButton(Qt::MouseButtons held);
+    void ReleaseLostCapture();
     void PaintTitle(QPainter& p, int col);
     void PaintIndicator(QPainter& p, int row);
     void PaintCell(QPainter& p, int col, int row);

@@ -9,10 +9,22 @@ case "$1" in
 start)
   if ! listening; then
     # SYSDBA gets the password the tests use (needed when the package was installed unseeded).
+    # Embedded, with a lock folder of its own: the server's default one must be left for the
+    # server's user to create.
+    lock=$(mktemp -d /tmp/impimagenes-fbsetup.XXXXXX)
     echo "create or alter user SYSDBA password '$PASSWORD' using plugin Srp;" \
-      | isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb >/dev/null 2>&1 || true
-    /etc/init.d/firebird3.0 start >/dev/null 2>&1 || true
+      | FIREBIRD_LOCK=$lock isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb \
+        >/dev/null 2>&1 || true
+    rm -rf "$lock"
+    # The server runs as its own user: a FIREBIRD_LOCK of the caller's (a private folder) is
+    # one it cannot use, and it dies at start.
+    env -u FIREBIRD_LOCK /etc/init.d/firebird3.0 start >/dev/null 2>&1 || true
     for _ in $(seq 1 50); do listening && break; sleep 0.2; done
+    if ! listening; then
+      echo "El servidor Firebird no arrancó en 127.0.0.1:3050." >&2
+      tail -n 5 /var/log/firebird/firebird3.0.log >&2 2>/dev/null || true
+      exit 1
+    fi
   fi
   mkdir -p /var/tmp/impimagenes-fb && chown firebird:firebird /var/tmp/impimagenes-fb
   ;;

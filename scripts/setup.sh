@@ -3,7 +3,8 @@
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev fonts-liberation \
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils firebird3.0-server \
-  libgtest-dev libgmock-dev xvfb xauth iproute2 procps"
+  libgtest-dev libgmock-dev xvfb xauth iproute2 procps \
+  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -28,6 +28,11 @@ void DemoDatabase::ensureLockDirectory() {
     setenv("FIREBIRD_LOCK", lock.c_str(), 1);
 }
 
+bool DemoDatabase::serverRequested() {
+    const char* host = std::getenv("FB_SERVER");
+    return host && *host;
+}
+
 bool DemoDatabase::serverAvailable() {
     const char* host = std::getenv("FB_SERVER");
     if (!host || !*host) return false;

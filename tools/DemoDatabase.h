@@ -6,8 +6,9 @@
 //   demo.configure(c);                 // Database, User_Name, password
 //   c.open();
 //
+//   if (!DemoDatabase::serverRequested()) GTEST_SKIP();    // FB_SERVER not set
+//   ASSERT_TRUE(DemoDatabase::serverAvailable());          // set: it must answer
 //   DemoDatabase served(50, 0, DemoDatabase::Server); // through FB_SERVER (127.0.0.1)
-//   if (!DemoDatabase::serverAvailable()) GTEST_SKIP();
 #include "DemoBuilder.h"
 
 #include <filesystem>
@@ -35,6 +36,9 @@ class DemoDatabase {
     // Points the connection at this database as SYSDBA (password "masterkey").
     void configure(TSQLConnection& connection) const;
 
+    // FB_SERVER is set: the client/server cases run, and a server that does not answer is a
+    // failure (the test command starts one and sets it).
+    static bool serverRequested();
     // FB_SERVER is set and its port 3050 answers.
     static bool serverAvailable();
     // FIREBIRD_LOCK set to a private folder when the environment has none (embedded use).

@@ -77,7 +77,8 @@ class BatchModeTest : public QObject {
 
     // The same run through a Firebird server: the server root carries the host prefix.
     void importThroughServer() {
-        if (!DemoDatabase::serverAvailable()) QSKIP("no Firebird server on FB_SERVER");
+        if (!DemoDatabase::serverRequested()) QSKIP("FB_SERVER not set");
+        QVERIFY2(DemoDatabase::serverAvailable(), "no Firebird server answers on FB_SERVER:3050");
         DemoDatabase server(25, 0, DemoDatabase::Server);
         const QString root = QString::fromStdString(server.servidorRoot());
         QVERIFY(root.contains(QLatin1Char(':')));

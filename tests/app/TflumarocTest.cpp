@@ -396,7 +396,7 @@ class TflumarocTest : public QObject {
     // enables the buttons; leaving it again reconnects.
     void connectingEnablesButtons() {
         const QString isql = QStandardPaths::findExecutable("isql-fb");
-        if (isql.isEmpty()) QSKIP("isql-fb not installed");
+        QVERIFY2(!isql.isEmpty(), "isql-fb not installed (scripts/setup.sh installs it)");
         const QString company = root_.filePath("srv/datos/001");
         QVERIFY(QDir().mkpath(company));
         QProcess create;
@@ -491,8 +491,13 @@ class TflumarocTest : public QObject {
         chosen.remove();
         QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
         QCOMPARE(openedAt.value(2), QDir::cleanPath(QDir::currentPath()));
-        QVERIFY(!openedAt.contains(QDir::cleanPath(gone)) || openedAt.indexOf(gone) == 1);
-        QCOMPARE(watcher.fileDialogs, 3);
+        // The picker keeps the fallback as its folder: the old choice made again is not where
+        // it opens next.
+        QVERIFY(QDir().mkpath(gone));
+        QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
+        QDir(gone).removeRecursively();
+        QCOMPARE(openedAt.value(3), QDir::cleanPath(QDir::currentPath()));
+        QCOMPARE(watcher.fileDialogs, 4);
     }
 };
 

@@ -3,11 +3,14 @@
 #include "TSQLConnection.h"
 #include "TSQLQuery.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 TEST(ServerConnection, OpensThroughTheServerAndReportsAWrongPassword) {
-    if (!DemoDatabase::serverAvailable()) GTEST_SKIP() << "FB_SERVER not set or not answering";
+    if (!DemoDatabase::serverRequested()) GTEST_SKIP() << "FB_SERVER not set";
+    ASSERT_TRUE(DemoDatabase::serverAvailable())
+        << "no Firebird server answers on " << std::getenv("FB_SERVER") << ":3050";
     DemoDatabase demo(25, 0, DemoDatabase::Server);
     ASSERT_NE(demo.database().find(":/var/tmp/impimagenes-fb/"), std::string::npos);
 

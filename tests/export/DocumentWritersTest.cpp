@@ -10,7 +10,9 @@ const std::vector<std::pair<std::string, std::string>> OneArticle = {{"A1", "TUE
 
 std::string htmlHead(const char* table) {
     return std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<html>\r\n"
-                       "<head>\r\n<title>\r\nDBGridEh2\r\n</title>\r\n</head>\r\n<body>\r\n") +
+                       "<head>\r\n<title>\r\nDBGridEh2\r\n</title>\r\n"
+                       "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=windows-1252\">\r\n</head>\r\n<body>\r\n") +
            table + "\r\n\r\n";
 }
 const char* Tail = "</table>\r\n</body>\r\n</html>\r\n";
@@ -101,8 +103,7 @@ std::string rtfRow(const std::vector<std::pair<int, int>>& shadingAndEdge) {
     for (auto [shading, edge] : shadingAndEdge) {
         for (const char* side : {"l", "t", "b", "r"})
             s += std::string("\\clbrdr") + side + "\\brdrs\\brdrcf0\r\n";
-        s += "\\clshdng10000\\clcfpat" + std::to_string(shading) + "\\cellx" +
-             std::to_string(edge) + "\r\n";
+        s += "\\clcbpat" + std::to_string(shading) + "\\cellx" + std::to_string(edge) + "\r\n";
     }
     return s + "{\\trrh0\r\n";
 }
@@ -152,7 +153,7 @@ TEST(RtfWriter, StylesAndWhiteButtonFace) {
     EXPECT_NE(out.find("\\fs16\\b\\ul\\f0\\cf0"), std::string::npos);
     // The table still holds the platform's button face as its third colour; the titles,
     // white, share entry 1.
-    EXPECT_NE(out.find("\\clcfpat1\\cellx1065"), std::string::npos);
+    EXPECT_NE(out.find("\\clcbpat1\\cellx1065"), std::string::npos);
 }
 
 TEST(RtfWriter, ColourTableHasTwoEntriesWhenButtonFaceIsWhite) {
@@ -165,5 +166,5 @@ TEST(RtfWriter, ColourTableHasTwoEntriesWhenButtonFaceIsWhite) {
     QGuiApplication::setPalette(saved);
     EXPECT_NE(out.find("{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;}"),
               std::string::npos);
-    EXPECT_NE(out.find("\\clcfpat1\\cellx1065"), std::string::npos);
+    EXPECT_NE(out.find("\\clcbpat1\\cellx1065"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 // Writes a small missing-images list, after select-all, in the five file types of the save
-// command into a folder, and beside them "esperado.txt": one line per record, code TAB
-// description, in UTF-8, for checking what other programs read back.
+// command into a folder, and beside them "esperado.txt": the title row and one line per record,
+// cells joined by TAB, in UTF-8, for checking what other programs read back.
 //
 //   export_sample DIR
 #include "AnsiText.h"
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         TSaveSelectionCommand::SaveGridToFile(list.grid(), dir + "/Articulossinfoto", type, false);
     QFile expected(dir + "/esperado.txt");
     if (!expected.open(QIODevice::WriteOnly)) return 1;
+    QStringList titles;
+    for (const TDBGridColumnEh* column : list.grid().DisplayedColumns())
+        titles << AnsiText::toQString(column->Title().Caption());
+    expected.write((titles.join('\t') + '\n').toUtf8());
     for (const auto& [code, description] : rows)
         expected.write(
             (AnsiText::toQString(code) + '\t' + AnsiText::toQString(description) + '\n').toUtf8());

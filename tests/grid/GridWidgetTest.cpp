@@ -6,6 +6,7 @@
 #include "TField.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -103,6 +104,120 @@ class GridWidgetTest : public QObject {
         QCOMPARE(QString::fromLatin1(errors[0].c_str()),
                  QString::fromLatin1("Field 'Descripci\xF3n' must have a value"));
         QCOMPARE(m.cds.state(), TDataSetState::dsInsert); // stays on the record that failed
+    }
+
+    // The window's popup menu opens on the right press (as it does on Linux) and takes the
+    // release, while the same press starts a column move on a title. The move must end with the
+    // popup: afterwards clicks act again and no landing mark follows the mouse.
+    void aPopupOnATitleEndsTheColumnMove() {
+        Missing m(5);
+        Window w(m.widget.release());
+        QMenu popup;
+        popup.addAction(QStringLiteral("&Copiar"));
+        w.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w.grid, &QWidget::customContextMenuRequested, &popup,
+                [&] { popup.popup(QCursor::pos()); });
+        QVERIFY(QTest::qWaitForWindowActive(&w.top));
+        w.grid->setFocus();
+        TDBGridEh& g = w.grid->Grid();
+        // Through the window, as the platform delivers them: only then does the right press
+        // raise the context menu.
+        QWindow* window = w.top.windowHandle();
+        const auto at = [&](QPoint p) { return w.grid->viewport()->mapTo(&w.top, p); };
+
+        QTest::mousePress(window, Qt::RightButton, {}, at(g.TitleRect(0).center()));
+        QTRY_VERIFY(popup.isVisible());
+        QVERIFY(!g.MouseCaptured());
+        QTest::mouseRelease(window, Qt::RightButton, {}, at(g.TitleRect(0).center()));
+        popup.close();
+        QTRY_VERIFY(!popup.isVisible());
+        QVERIFY(QWidget::mouseGrabber() != w.grid->viewport());
+
+        QTest::mouseMove(window, at(g.TitleRect(1).center()));
+        QCOMPARE(g.MoveTargetX(), -1);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(g.CellRect(1, 2).center()));
+        QCOMPARE(m.cds.recNo(), 3);
+        QCOMPARE(g.Col(), 1);
+        QCOMPARE(g.Columns()[0].FieldName(), std::string("ARTI_COD")); // nothing moved
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(g.TitleRect(1).center()));
+        QCOMPARE(g.Columns()[1].Title().SortMarker(), smDownEh);
+        QVERIFY(!g.MouseCaptured());
+    }
+
+    // A drag whose release went elsewhere without a change of focus (the platform moved the
+    // mouse capture): the next event that shows the button up ends it.
+    void aDragWithoutItsButtonEnds() {
+        Missing m(5);
+        Window w(m.widget.release());
+        QVERIFY(QTest::qWaitForWindowActive(&w.top));
+        w.grid->setFocus();
+        TDBGridEh& g = w.grid->Grid();
+        QWidget* vp = w.grid->viewport();
+        const QPoint title = g.TitleRect(0).center();
+        const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button,
+                              Qt::MouseButtons held) {
+            QMouseEvent e(type, p, vp->mapToGlobal(p), button, held, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        send(QEvent::MouseButtonPress, title, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseMove, g.TitleRect(1).center(), Qt::NoButton, Qt::RightButton);
+        QVERIFY(g.MoveTargetX() >= 0);
+        send(QEvent::MouseMove, g.TitleRect(1).center(), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!g.MouseCaptured());
+        QCOMPARE(g.MoveTargetX(), -1);
+        QVERIFY(QWidget::mouseGrabber() != vp);
+
+        // Left title press, then a press of the other button after the left one came up
+        // unseen: the press acts on its own.
+        send(QEvent::MouseButtonPress, title, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(g.MouseCaptured());
+        const QPoint cell = g.CellRect(0, 3).center();
+        send(QEvent::MouseButtonPress, cell, Qt::RightButton, Qt::RightButton);
+        QVERIFY(!g.MouseCaptured());
+        QCOMPARE(m.cds.recNo(), 4);
+        QCOMPARE(g.Columns()[0].Title().SortMarker(), smNoneEh); // no title click either
+    }
+
+    // Ctrl-clicked titles wait for the Ctrl release; when the grid loses the input focus first,
+    // to another control, another window or a popup, the sort runs then.
+    void aPendingSortRunsWhenTheFocusGoesAnywhere() {
+        enum Where { OtherControl, OtherWindow, Popup };
+        for (Where where : {OtherControl, OtherWindow, Popup}) {
+            Missing m(4);
+            Window w(m.widget.release());
+            QVERIFY(QTest::qWaitForWindowActive(&w.top));
+            w.grid->setFocus();
+            TDBGridEh& g = w.grid->Grid();
+            const QPoint title = g.TitleRect(0).center();
+            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
+            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
+            QCOMPARE(g.Columns()[0].Title().SortMarker(), smUpEh);
+            QVERIFY(g.SortPending);
+            QCOMPARE(m.cds.indexName(), std::string());
+
+            QWidget second;
+            QMenu popup;
+            popup.addAction(QStringLiteral("&Copiar"));
+            switch (where) {
+            case OtherControl:
+                w.other->setFocus(Qt::TabFocusReason);
+                break;
+            case OtherWindow:
+                second.resize(200, 100);
+                second.show();
+                second.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&second));
+                break;
+            case Popup:
+                popup.popup(w.top.mapToGlobal(QPoint(10, 10)));
+                QTRY_VERIFY(popup.isVisible());
+                break;
+            }
+            QVERIFY2(!g.SortPending, QByteArray::number(where));
+            QCOMPARE(m.cds.indexName(), std::string("SortIndexEh"));
+            QCOMPARE(m.cds.fieldByName("ARTI_COD").asString(), std::string("A00003"));
+            popup.close();
+        }
     }
 
     void paintsWithoutErrorsInEveryState() {

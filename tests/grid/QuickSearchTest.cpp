@@ -3,6 +3,7 @@
 #include "SortSearchFixture.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,62 @@ TEST(QuickSearch, MovesByOtherMeansEndIt) {
     t.grid().KeyDown(Qt::Key_F, Qt::ControlModifier);
     t.cds.next();
     EXPECT_FALSE(t.grid().QuickSearch);
+}
+
+TEST(QuickSearch, AnotherCurrentRecordWithoutAMoveEndsIt) {
+    // The record set changes under the grid and another record becomes current, without a
+    // move the grid would see as one.
+    struct Case {
+        const char* name;
+        std::function<void(SortSearchGrid&)> change;
+        std::string value; // the current record afterwards
+    };
+    const std::vector<Case> cases = {
+        {"F8 refills the list: the cursor is on the first record",
+         [](SortSearchGrid& t) {
+             t.cds.close();
+             t.cds.open();
+         },
+         "100"},
+        {"refilled while the grid does not look",
+         [](SortSearchGrid& t) {
+             t.cds.disableControls();
+             t.cds.close();
+             t.cds.open();
+             t.cds.enableControls();
+         },
+         "100"},
+        {"the current record deleted", [](SortSearchGrid& t) { t.cds.deleteRecord(); }, "121"},
+        {"a jump to the first record", [](SortSearchGrid& t) { t.cds.first(); }, "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SortSearchGrid t({{"ARTI_COD", "C\xF3"
+                                       "digo"}},
+                         {{"100"}, {"110"}, {"120"}, {"121"}}, true);
+        TDBGridEh& g = t.grid();
+        g.KeyDown(Qt::Key_F, Qt::ControlModifier);
+        Type(g, "12");
+        ASSERT_EQ(t.value(), "120");
+        c.change(t);
+        EXPECT_EQ(t.value(), c.value);
+        EXPECT_FALSE(g.QuickSearch);
+        EXPECT_EQ(g.QuickSearchText, "");
+        EXPECT_FALSE(t.search->TimerActive());
+    }
+    // Walks that come back to the same record (printing, saving) leave it on.
+    auto t = Articles();
+    TDBGridEh& g = t.grid();
+    g.KeyDown(Qt::Key_F, Qt::ControlModifier);
+    Type(g, "12");
+    const std::string bookmark = t.cds.bookmark();
+    t.cds.disableControls();
+    t.cds.first();
+    t.cds.last();
+    t.cds.gotoBookmark(bookmark);
+    t.cds.enableControls();
+    EXPECT_TRUE(g.QuickSearch);
+    EXPECT_EQ(g.QuickSearchText, "12");
 }
 
 TEST(QuickSearch, CtrlFTwiceOpensTheFindDialog) {
