@@ -8,14 +8,18 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "PrintListingCommand.h"
 #include "TDBGridEh.h"
 #include "TDataSource.h"
+#include "TPrintDBGridEh.h"
 #include "TSaveSelectionCommand.h"
 #include "Tfdm.h"
 #include "platform/Cp1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QStringList>
@@ -29,6 +33,7 @@ const char* const usage =
     "--tipo EXTENSION\n"
     "  impimagenes faltantes --servidor RAIZ --cia CODIGO --usuario USUARIO\n"
     "                        [--guardar ARCHIVO [--formato txt|csv|htm|rtf|xls]]\n"
+    "                        [--imprimir ARCHIVO.pdf]\n"
     "\n"
     "importar guarda como imagen de cada artículo los archivos de la carpeta cuyo nombre, hasta\n"
     "el primer punto, es el código del artículo, e informa una línea por archivo encontrado.\n"
@@ -36,6 +41,8 @@ const char* const usage =
     "tabulador; en los textos, \\ se escribe \\\\, el tabulador \\t, el retorno de carro \\r y el\n"
     "salto de línea \\n. Con --guardar los guarda en ARCHIVO (formato por --formato o por la\n"
     "extensión del archivo; txt si no se indica); --formato sólo vale con --guardar.\n"
+    "Con --imprimir escribe en ARCHIVO.pdf el listado tal como lo imprime \"Imprimir\" (con la\n"
+    "fecha de hoy); puede darse junto con --guardar.\n"
     "\n"
     "--servidor toma por omisión el primero de SERVIDORES.cfg y --usuario la variable ISC_USER.\n"
     "La clave se toma sólo de la variable de entorno ISC_PASSWORD.\n"
@@ -61,6 +68,7 @@ const OptionSpec optionSpecs[] = {
     {"--tipo", Importar, nullptr},
     {"--guardar", Faltantes, nullptr},
     {"--formato", Faltantes, "--guardar"},
+    {"--imprimir", Faltantes, nullptr},
 };
 
 const OptionSpec* findOption(const QString& name) {
@@ -309,16 +317,29 @@ int run(int argc, char* argv[]) {
         } else {
             TClientDataSet& list = sets.CRepcliente;
             if (MissingImagesCommand().run(list) <= 0) say(stderr, AppMessages::noMissingImages);
-            if (!saveTo.isEmpty()) {
+            const QString printTo = a.options.value("--imprimir");
+            if (!saveTo.isEmpty() || !printTo.isEmpty()) {
                 TDataSource source("DFaltantes");
                 source.setDataSet(&list);
                 TDBGridEh grid;
                 ConfigureDBGridEh2(grid, &source);
-                const QString written =
-                    TSaveSelectionCommand::SaveGridToFile(grid, saveTo, filterIndex, true);
-                say(stderr, QStringLiteral("Guardado: %1 (%2 artículos)")
-                                .arg(written)
-                                .arg(list.recordCount()));
+                if (!saveTo.isEmpty()) {
+                    const QString written =
+                        TSaveSelectionCommand::SaveGridToFile(grid, saveTo, filterIndex, true);
+                    say(stderr, QStringLiteral("Guardado: %1 (%2 artículos)")
+                                    .arg(written)
+                                    .arg(list.recordCount()));
+                }
+                if (!printTo.isEmpty()) {
+                    InstallGridFontSubstitutions();
+                    TPrintDBGridEh print;
+                    ConfigurePrintDBGridEh1(print);
+                    const int pages = PrintGridToPdf(print, grid, printTo);
+                    say(stderr,
+                        QStringLiteral("Impreso: %1 (%2 páginas)")
+                            .arg(QDir::toNativeSeparators(QFileInfo(printTo).absoluteFilePath()))
+                            .arg(pages));
+                }
             } else {
                 printListing(list, out);
             }

@@ -3,7 +3,7 @@
 // through the same commands as the window, with the messages on standard error.
 //   impimagenes importar --servidor ROOT --cia CODE --usuario USER --carpeta DIR --tipo EXT
 //   impimagenes faltantes --servidor ROOT --cia CODE --usuario USER
-//                         [--guardar FILE [--formato txt|csv|htm|rtf|xls]]
+//                         [--guardar FILE [--formato txt|csv|htm|rtf|xls]] [--imprimir FILE.pdf]
 // The password comes only from ISC_PASSWORD; the user defaults to ISC_USER, the server root to
 // the first of the installation's list.
 // Exit status: 0 done, 1 some picture row refused, 2 any error.

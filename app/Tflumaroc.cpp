@@ -10,6 +10,7 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "PrintListingCommand.h"
 #include "SaveListingDialog.h"
 #include "TDBGridEhWidget.h"
 #include "TDBNavigator.h"
@@ -127,6 +128,10 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm), r
     fdm_.onErrorMessage = [](const std::string& text) {
         MessageBoxes::error(Cp1252::toQString(text));
     };
+
+    ConfigurePrintDBGridEh1(PrintDBGridEh1);
+    // The preview stays usable while a listing renders: pending input after each cell.
+    TPrintDBGridEh::ProcessPendingInput = [] { QCoreApplication::processEvents(); };
 
     createDataSources();
     createControls();
@@ -468,7 +473,7 @@ void Tflumaroc::ppmSelectAllClick() {
 }
 
 void Tflumaroc::ppmPreviewClick() {
-    // The print preview arrives with the print component.
+    PrintPreviewCommand(PrintDBGridEh1, activeGrid());
 }
 
 void Tflumaroc::ppmSaveSelectionClick() {

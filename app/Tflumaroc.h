@@ -4,6 +4,7 @@
 // controls to commands; the work itself lives in the command classes.
 #include "CommandRecordSets.h"
 #include "TDataSource.h"
+#include "TPrintDBGridEh.h"
 #include "TSaveSelectionCommand.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,9 @@ class Tflumaroc : public QWidget {
     void ppmSelectAllClick();
     void ppmPreviewClick();
     void ppmSaveSelectionClick();
+
+    // The print component "&Imprimir" prints with (PrintDBGridEh1).
+    TPrintDBGridEh PrintDBGridEh1;
 
     // The grid that has the keyboard focus (its cell editor counts), or null: the popup menu's
     // commands act on it.

@@ -3,6 +3,7 @@
 #include "TSQLConnection.h"
 #include "TSQLQuery.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -207,10 +208,44 @@ class BatchModeTest : public QObject {
                             .arg(folder_.filePath("programada.txt")));
     }
 
+    // The listing as "Imprimir" prints it, into a PDF, together with a save.
+    void missingListPrintsToPdf() {
+        const QString pdf = folder_.filePath("faltantes.pdf");
+        const QString csv = folder_.filePath("junto.csv");
+        const Run r = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA", "--imprimir", pdf,
+                           "--guardar", csv});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(csv));
+        const QRegularExpression said(QStringLiteral("Impreso: %1 \\((\\d+) páginas\\)\n")
+                                          .arg(QRegularExpression::escape(pdf)));
+        const QRegularExpressionMatch m = said.match(r.err);
+        QVERIFY2(m.hasMatch(), qPrintable(r.err));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QStringList pages =
+            QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), m.captured(1).toInt());
+        QVERIFY(pages.value(0).contains(QStringLiteral("Busqueda de Artículos")));
+        QVERIFY(pages.value(0).contains(QStringLiteral("Page. 1")));
+        const QString all = pages.join(QString());
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral("\\b123\\s"))));
+        QVERIFY(all.contains(QStringLiteral("Impreso: ") +
+                             QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+
+        // A folder that does not exist: status 2 and no file.
+        const Run bad = run({"faltantes", "--cia", "001", "--usuario", "SYSDBA", "--imprimir",
+                             folder_.filePath("no/hay/x.pdf")});
+        QCOMPARE(bad.status, 2);
+        QVERIFY2(bad.err.contains(QStringLiteral("Cannot create file")), qPrintable(bad.err));
+    }
+
     void helpExplainsUsage() {
         const Run r = run({"--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains("impimagenes importar"));
+        QVERIFY(r.out.contains("--imprimir ARCHIVO.pdf"));
         QVERIFY(r.out.contains("ISC_PASSWORD"));
     }
 };

@@ -1,0 +1,7 @@
+#include "TPageColontitle.h"
+
+QFont TPageColontitle::DefaultFont() {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    return f;
+}
