@@ -11,6 +11,7 @@
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
 #include "PrintListingCommand.h"
+#include "PrintWindow.h"
 #include "SaveListingDialog.h"
 #include "TDBGridEhWidget.h"
 #include "TDBNavigator.h"
@@ -130,8 +131,9 @@ Tflumaroc::Tflumaroc(Tfdm& fdm, QWidget* parent) : QWidget(parent), fdm_(fdm), r
     };
 
     ConfigurePrintDBGridEh1(PrintDBGridEh1);
-    // The preview stays usable while a listing renders: pending input after each cell.
-    TPrintDBGridEh::ProcessPendingInput = [] { QCoreApplication::processEvents(); };
+    // Print jobs render into the preview window, which stays usable while a listing renders
+    // (pending input is let through during the job); its failures show as the window's do.
+    InstallPrintWindow([](const std::exception& e) { ErrorDisplay::show(e); });
 
     createDataSources();
     createControls();

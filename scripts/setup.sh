@@ -5,6 +5,9 @@ PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev fonts-liberation \
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils firebird3.0-server \
   libgtest-dev libgmock-dev xvfb xauth iproute2 procps \
   libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils"
+# ---- Print queue for the print window tests (scripts/cups.sh)
+PACKAGES="$PACKAGES cups-daemon cups-client printer-driver-cups-pdf"
+# ----
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

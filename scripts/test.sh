@@ -21,6 +21,10 @@ export QTEST_FUNCTION_TIMEOUT=60000
 export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$(mktemp -d /tmp/impimagenes-lock.XXXXXX)}
 # The client/server cases run against this server, and fail rather than skip without it.
 export FB_SERVER=127.0.0.1
+# ---- Print queue (CUPS) for the print window tests; stopped when this script ends, only if
+# ---- started here.
+"$ROOT/scripts/cups.sh" start $$
+# ----
 cd "${BUILD_DIR:-build}"
 log=$(mktemp /tmp/impimagenes-ctest.XXXXXX)
 trap 'rm -f "$log" "$log.rc"; [ -z "$started" ] || "$ROOT/scripts/fbserver.sh" stop' EXIT

@@ -3,7 +3,12 @@
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
 #include "ModalWatcher.h"
+#include "PrintWindow.h"
 #include "TDBGridEhWidget.h"
+#include "TPageRecording.h"
+#include "TPreviewBox.h"
+#include "TPreviewFormEh.h"
+#include "TPrinterPreview.h"
 #include "TSQLQuery.h"
 #include "Tfdm.h"
 #include "Tflumaroc.h"
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -308,6 +314,42 @@ class ImportAndMissingListTest : public QObject {
         // Closing the window closes the list.
         w.close();
         QVERIFY(!w.recordSets().CRepcliente.active());
+    }
+
+    // "&Imprimir" on the missing list opens the preview window with the listing's pages, and a
+    // second one replaces them in the same window.
+    void imprimirOpensThePreview() {
+        ModalWatcher watcher;
+        Tflumaroc& w = *window_;
+        const WindowControls c(w);
+        demo_->configure(fdm_->Velarix);
+        w.SpeedButton4Click();
+        QVERIFY(c.GroupBox3->isVisible());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        c.DBGridEh2->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), c.DBGridEh2);
+        QAction* imprimir = windowControl<QAction>(w, "ppmPreview");
+        imprimir->trigger();
+        TPreviewFormEh& preview = PreviewFormEh();
+        QVERIFY(preview.isVisible());
+        TPrinterPreview& store = preview.Store();
+        const int pages = store.PageCount();
+        QVERIFY(pages >= 2);
+        QCOMPARE(preview.stbMain->currentMessage(), QStringLiteral("Página 1 de %1").arg(pages));
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Vista previa - Information tabular"));
+        const QString first = store.Page(1).Texts().join(QLatin1Char('\n'));
+        QVERIFY(first.contains(QStringLiteral("Page. 1")));
+        QVERIFY(first.contains(
+            QString::fromStdString(w.recordSets().CRepcliente.fieldByName("ARTI_COD").asString())));
+        QVERIFY(preview.tbtPrinterSetupDialog->isEnabled());
+        preview.PreviewEh1->SetPageIndex(2);
+        imprimir->trigger();
+        QCOMPARE(&PreviewFormEh(), &preview);
+        QCOMPARE(store.PageCount(), pages);
+        QCOMPARE(preview.PreviewEh1->PageIndex(), 1);
+        QCOMPARE(watcher.boxes.size(), 0);
+        preview.close();
     }
 };
 
