@@ -65,14 +65,13 @@ bool CopySelectionCommand(TDBGridEh* activeGrid) {
 }
 
 void InstallGridCopyKeys(TDBGridEh& grid, std::function<void(const std::exception&)> showError) {
-    auto previous = grid.OnEditAction;
-    grid.OnEditAction = [previous, showError](TDBGridEh& g, TGridEhEditAction action) {
-        if (action != geaCopyEh) return previous ? previous(g, action) : false;
+    grid.Extensions().SetEditActionHandler([showError](TDBGridEh& g, TGridEhEditAction action) {
+        if (action != geaCopyEh) return false;
         try {
             CopyGridToClipboard(g, false);
         } catch (const std::exception& e) {
             if (showError) showError(e);
         }
         return true;
-    };
+    });
 }

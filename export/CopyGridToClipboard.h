@@ -23,5 +23,6 @@ bool CopySelectionCommand(TDBGridEh* activeGrid);
 
 // Routes the grid's copy keys (Ctrl+C, Ctrl+Insert, when geaCopyEh is allowed) to the copy. A key
 // arrives inside a window event, which an exception must not cross: a failed copy goes to
-// `showError` (the window's general error display).
+// `showError` (the window's general error display). The grid's other edit actions (paste, cut,
+// delete) have no handler in this program.
 void InstallGridCopyKeys(TDBGridEh& grid, std::function<void(const std::exception&)> showError);

@@ -81,10 +81,11 @@ bool FindCellText(TDBGridEh& grid, const std::string& fieldName, const std::stri
     const bool displayText = options.contains(FindOption::MatchDisplayText);
     const bool backward = direction == FindDirection::Up;
 
-    TDBGridEhSortSearch* companion = TDBGridEhSortSearch::Of(grid);
+    TDBGridEhSortSearch* companion = grid.Extensions().SortSearch();
     std::unique_ptr<TEscapeWatchEh> escape;
     if (options.contains(FindOption::StopOnEscape))
-        escape = std::make_unique<TEscapeWatchEh>(companion ? companion->Widget() : nullptr);
+        escape = std::make_unique<TEscapeWatchEh>(companion ? companion->IsWatchedInput
+                                                            : TEscapeWatchEh::InputFilter());
     TDBGridEhSortSearch::SearchScope searching(companion);
 
     ControlsDisabled suspended(*ds);

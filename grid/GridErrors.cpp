@@ -1,10 +1,6 @@
 #include "GridErrors.h"
 
-#include "Windows1252.h"
-
-#include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QtGlobal>
 #include <stdexcept>
 
 namespace griderrors {
@@ -15,16 +11,7 @@ std::function<void(const std::exception&)>& Handler() {
     return handler;
 }
 
-// Without an installed handler: an error box captioned with the program's name.
-void DefaultShow(const std::exception& e) {
-    QString caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    caption = caption.left(
-        caption.indexOf(QLatin1Char('.')) < 0 ? caption.size() : caption.indexOf(QLatin1Char('.')));
-    if (!caption.isEmpty()) caption = caption.left(1) + caption.mid(1).toLower();
-    QString text = Windows1252::toQString(e.what());
-    if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-    QMessageBox::critical(QApplication::activeWindow(), caption, text);
-}
+void (*fallback)(const std::exception&) = nullptr;
 
 } // namespace
 
@@ -32,11 +19,17 @@ void SetHandler(std::function<void(const std::exception&)> handler) {
     Handler() = std::move(handler);
 }
 
+void SetFallbackDisplay(void (*display)(const std::exception&)) {
+    fallback = display;
+}
+
 void Report(const std::exception& e) {
     if (Handler())
         Handler()(e);
+    else if (fallback)
+        fallback(e);
     else
-        DefaultShow(e);
+        qCritical("%s", e.what());
 }
 
 void ReportUnknown() {

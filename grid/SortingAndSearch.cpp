@@ -1,12 +1,23 @@
 #include "SortingAndSearch.h"
 
+#include "TDBGridEhFindDlg.h"
 #include "TDBGridEhSortSearch.h"
 #include "TDBGridEhWidget.h"
 
-TDBGridEhSortSearch& installSortingAndSearch(TDBGridEh& grid, QWidget* widget) {
-    return TDBGridEhSortSearch::Install(grid, widget);
-}
+#include <QPointer>
+#include <QWindow>
 
 TDBGridEhSortSearch& installSortingAndSearch(TDBGridEhWidget& widget) {
-    return TDBGridEhSortSearch::Install(widget.Grid(), &widget);
+    TDBGridEhSortSearch& search = widget.Grid().Extensions().InstallSortSearch();
+    search.OnOpenFindDialog = [](TDBGridEh& grid, const std::string& text) {
+        TDBGridEhFindDlg::ExecuteFor(grid, text);
+    };
+    search.IsWatchedInput = [shown = QPointer<QWidget>(&widget)](const QObject* receiver) {
+        if (!shown) return true;
+        const QWidget* top = shown->window();
+        if (auto* w = qobject_cast<const QWidget*>(receiver)) return w->window() == top;
+        if (auto* win = qobject_cast<const QWindow*>(receiver)) return top->windowHandle() == win;
+        return false;
+    };
+    return search;
 }

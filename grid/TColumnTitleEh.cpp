@@ -63,10 +63,7 @@ bool TColumnTitleEh::ToolTips() const {
 
 void TColumnTitleEh::SetSortMarker(TSortMarkerEh marker) {
     TDBGridEh* grid = column_->Grid();
-    if (grid && grid->OnSortMarkerChange)
-        grid->OnSortMarkerChange(*this, marker);
-    else
-        StoreSortMarker(marker);
+    if (!grid || !grid->Extensions().SortMarkerChange(*this, marker)) StoreSortMarker(marker);
 }
 
 void TColumnTitleEh::StoreSortMarker(TSortMarkerEh marker) {
@@ -77,10 +74,7 @@ void TColumnTitleEh::StoreSortMarker(TSortMarkerEh marker) {
 
 void TColumnTitleEh::SetSortIndex(int index) {
     TDBGridEh* grid = column_->Grid();
-    if (grid && grid->OnSortIndexChange)
-        grid->OnSortIndexChange(*this, index);
-    else
-        StoreSortIndex(index);
+    if (!grid || !grid->Extensions().SortIndexChange(*this, index)) StoreSortIndex(index);
 }
 
 void TColumnTitleEh::StoreSortIndex(int index) {

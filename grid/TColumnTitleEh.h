@@ -44,7 +44,7 @@ class TColumnTitleEh {
 
     // Sort state. The plain setters only store and repaint; the bookkeeping of
     // SortOrderColumns that a marker change sets off belongs to the title-sorting code,
-    // which the grid reaches through TDBGridEh::OnSortMarkerChange.
+    // which the grid reaches through GridExtensions::SortMarkerChange.
     TSortMarkerEh SortMarker() const { return sortMarker_; }
     void SetSortMarker(TSortMarkerEh marker);
     void StoreSortMarker(TSortMarkerEh marker);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdlib>
 
@@ -370,6 +371,7 @@ void TDBGridEh::SetLeftCol(int displayedPosition) {
     leftCol_ = displayedPosition;
     Invalidate();
     if (OnLayoutChanged) OnLayoutChanged();
+    extensions_.LayoutChanged();
 }
 
 int TDBGridEh::ColumnX(int displayedPosition) const {
@@ -616,18 +618,11 @@ void TDBGridEh::SetEditorText(const std::string& text) {
     // The record enters edit mode with the first change, as the indicator then shows.
     TClientDataSet* ds = DataSet();
     if (ds && ds->state() == TDataSetState::dsBrowse) {
-        const bool was = keepEditor_;
-        keepEditor_ = true;
-        try {
-            if (ds->isEmpty())
-                ds->append();
-            else
-                ds->edit();
-        } catch (...) {
-            keepEditor_ = was;
-            throw;
-        }
-        keepEditor_ = was;
+        const QScopedValueRollback keep(keepEditor_, true);
+        if (ds->isEmpty())
+            ds->append();
+        else
+            ds->edit();
     }
     // Text fields take the text at once: a move that the grid does not see coming (the
     // navigator, another window's command) then posts what was typed instead of dropping it.
@@ -636,15 +631,8 @@ void TDBGridEh::SetEditorText(const std::string& text) {
     TField* f = c ? c->ResolveField() : nullptr;
     if (f && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar) &&
         ds && (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert)) {
-        const bool was = keepEditor_;
-        keepEditor_ = true;
-        try {
-            c->UpdateDataText(editorText_);
-        } catch (...) {
-            keepEditor_ = was;
-            throw;
-        }
-        keepEditor_ = was;
+        const QScopedValueRollback keep(keepEditor_, true);
+        c->UpdateDataText(editorText_);
     }
     Invalidate();
 }
@@ -691,8 +679,8 @@ bool TDBGridEh::HandleEditActionKey(int key, Qt::KeyboardModifiers modifiers) {
     if (!action || !EditActions.contains(*action)) return false;
     if (*action == geaSelectAllEh)
         SelectAllCommand();
-    else if (OnEditAction)
-        OnEditAction(*this, *action);
+    else
+        extensions_.EditAction(*action);
     return true;
 }
 
@@ -729,7 +717,7 @@ bool TDBGridEh::KeyEndsSelectAll(int key, Qt::KeyboardModifiers modifiers) const
 
 bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (!DataLinkActive()) return false;
-    if (OnSearchKeyDown && OnSearchKeyDown(*this, key, modifiers)) return true;
+    if (extensions_.SearchKeyDown(key, modifiers)) return true;
     if (HandleEditActionKey(key, modifiers)) return true;
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -829,14 +817,8 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             TField* f = c ? c->ResolveField() : nullptr;
             if (f && f->editText() != editorOriginal_ &&
                 (ds->state() == TDataSetState::dsEdit || ds->state() == TDataSetState::dsInsert)) {
-                keepEditor_ = true;
-                try {
-                    c->UpdateDataText(editorOriginal_);
-                } catch (...) {
-                    keepEditor_ = false;
-                    throw;
-                }
-                keepEditor_ = false;
+                const QScopedValueRollback keep(keepEditor_, true);
+                c->UpdateDataText(editorOriginal_);
             }
             editorText_ = editorOriginal_;
             editorModified_ = false;
@@ -881,7 +863,7 @@ bool TDBGridEh::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TDBGridEh::KeyPress(char ch, Qt::KeyboardModifiers modifiers) {
     if (!DataLinkActive()) return;
-    if (OnSearchKeyPress && OnSearchKeyPress(*this, ch)) return;
+    if (extensions_.SearchKeyPress(ch)) return;
     TDBGridColumnEh* c = CurrentColumn();
     if (!c) return;
     const auto kind = c->ColumnKind();
@@ -931,7 +913,7 @@ bool TDBGridEh::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TDBGridEh::KeyUp(int key, Qt::KeyboardModifiers modifiers) {
-    if (OnKeyUp) OnKeyUp(*this, key, modifiers);
+    extensions_.KeyUp(key, modifiers);
 }
 
 // ---------------------------------------------------------------- record moves
@@ -1009,7 +991,7 @@ void TDBGridEh::InsertRecord() {
 void TDBGridEh::DeleteCurrent() {
     if (!DeleteAllowed()) return;
     if (EditActions.contains(geaDeleteEh) && selection_->SelectionType() != gstNon) {
-        if (OnEditAction) OnEditAction(*this, geaDeleteEh);
+        extensions_.EditAction(geaDeleteEh);
         return;
     }
     TClientDataSet* ds = DataSet();
@@ -1093,7 +1075,7 @@ void TDBGridEh::MoveCol(int displayedPosition, bool clearSelection) {
     if (clearSelection) ClearSelection();
     col_ = displayedPosition;
     ScrollColumnIntoView(col_);
-    if (OnColEnter) OnColEnter(*this);
+    extensions_.ColEnter();
     Invalidate();
 }
 
@@ -1331,7 +1313,7 @@ void TDBGridEh::Exit() {
 void TDBGridEh::FocusLost() {
     CancelMouseDrag();
     SetFocused(false);
-    if (OnExit) OnExit(*this);
+    extensions_.Exit();
 }
 
 Qt::MouseButton TDBGridEh::DragButton() const {
@@ -1355,7 +1337,7 @@ void TDBGridEh::MoveColumn(int from, int to) {
 
 void TDBGridEh::TitleClick(TDBGridColumnEh& column, Qt::KeyboardModifiers modifiers) {
     if (OnTitleBtnClick) OnTitleBtnClick(column.Index(), column);
-    if (OnTitleClick) OnTitleClick(*this, column, modifiers);
+    extensions_.TitleClick(column, modifiers);
 }
 
 // ---------------------------------------------------------------- notifications
@@ -1368,6 +1350,7 @@ void TDBGridEh::LayoutChanged() {
     layoutValid_ = false;
     SyncWindow();
     if (OnLayoutChanged) OnLayoutChanged();
+    extensions_.LayoutChanged();
     Invalidate();
 }
 
@@ -1439,7 +1422,7 @@ void TDBGridEh::CurrentRecordChanged(bool moved) {
         currentBookmark_ = std::move(current);
         moved = true;
     }
-    if (moved && OnRecordScrolled) OnRecordScrolled(*this);
+    if (moved) extensions_.RecordScrolled();
 }
 
 void TDBGridEh::DataStateChanged() {

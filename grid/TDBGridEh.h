@@ -7,6 +7,7 @@
 // Text handed in and out (captions, cell texts, editor text) is Windows-1252 bytes, as the
 // record set keeps it.
 #include "GridEhTypes.h"
+#include "GridExtensions.h"
 #include "TColumnDefValuesEh.h"
 #include "TDBGridColumnsEh.h"
 #include "TDBGridEhSelection.h"
@@ -202,34 +203,21 @@ class TDBGridEh {
     void MoveToPriorRecord();          // Up
     void MoveColumn(int from, int to); // positions in Columns
 
-    // ---- Hooks for the title-sorting, search and clipboard code (filled from outside)
-    // Title click: raised on release inside the pressed title.
+    // ---- What other code adds to the grid (title sorting, quick search, the clipboard keys)
+    // and which addition answers which hook: see GridExtensions.
+    GridExtensions& Extensions() { return extensions_; }
+    const GridExtensions& Extensions() const { return extensions_; }
+
+    // ---- Events for the program's own handlers (none is required)
+    // Title click: raised on release inside the pressed title, before the title sorting.
     virtual void TitleClick(TDBGridColumnEh& column, Qt::KeyboardModifiers modifiers);
-    std::function<void(TDBGridEh&, TDBGridColumnEh&, Qt::KeyboardModifiers)> OnTitleClick;
     std::function<void(int columnIndex, TDBGridColumnEh&)> OnTitleBtnClick;
     std::function<void(int columnIndex, TDBGridColumnEh&, bool& enabled)> OnCheckButton;
-    // Keys that quick search takes before the ordinary key table: return
-    // true when consumed. Called for every key while the link is active.
-    std::function<bool(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnSearchKeyDown;
-    std::function<bool(TDBGridEh&, char ch)> OnSearchKeyPress;
-    // Clipboard keys (Ctrl+C, Ctrl+Insert, Ctrl+V, Shift+Insert, Ctrl+X, Shift+Delete) when
-    // their action is in EditActions; return true when handled.
-    std::function<bool(TDBGridEh&, TGridEhEditAction)> OnEditAction;
-    std::function<void(TDBGridEh&, int key, Qt::KeyboardModifiers)> OnKeyUp;
-    std::function<void(TDBGridEh&)> OnExit; // focus lost, for any reason (a pending sort runs here)
     std::function<void()> OnSelectionChanged;
-    // The current record moved or became another one (the record set reopened or refilled, the
-    // record removed) by other means than the grid's own search (quick search ends), and the
-    // grid set its current column (even to the same one).
-    std::function<void(TDBGridEh&)> OnRecordScrolled;
-    std::function<void(TDBGridEh&)> OnColEnter;
     std::function<void()> OnDblClick;
     std::function<void(TDBGridEh&, TDBGridColumnEh&, QFont&, QColor&, const TColCellParamsEh&)>
         OnGetCellParams;
     std::function<void(TDBGridEh&, TCellHintEh&, bool& show)> OnDataHintShow;
-    // Marker changes of titles pass through here when set (the sorting code's bookkeeping).
-    std::function<void(TColumnTitleEh&, TSortMarkerEh)> OnSortMarkerChange;
-    std::function<void(TColumnTitleEh&, int)> OnSortIndexChange;
     // Asks a question with OK and Cancel ("Delete record?"); true for OK. Unset: OK.
     std::function<bool(const std::string& text)> OnConfirm;
 
@@ -239,7 +227,7 @@ class TDBGridEh {
     bool QuickSearch = false;
     std::string QuickSearchText;
 
-    // ---- Repaint requests for the widget (no-ops without one)
+    // ---- Repaint requests for the painting widget, which alone fills them (no-ops without one)
     std::function<void()> OnInvalidate;
     std::function<void()> OnEditorStateChanged; // editor opened/closed or its text replaced
     std::function<void()> OnLayoutChanged;      // columns, widths or row heights changed
@@ -275,7 +263,7 @@ class TDBGridEh {
     bool HandleEditActionKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeyEndsSelectAll(int key, Qt::KeyboardModifiers modifiers) const;
     void EndDrag(QPoint p, bool cancel);
-    void CurrentRecordChanged(bool moved); // raises OnRecordScrolled when another is current
+    void CurrentRecordChanged(bool moved); // the additions hear when another is current
 
     TDataSource* dataSource_ = nullptr;
     std::unique_ptr<TGridDataLinkEh> dataLink_;
@@ -332,4 +320,7 @@ class TDBGridEh {
     bool pressDouble_ = false;
     int moveTarget_ = -1;
     bool keepEditor_ = false; // the grid itself starts editing: notifications leave the editor
+
+    // Declared last, so destroyed first: the additions never outlive the state they look at.
+    GridExtensions extensions_{*this};
 };

@@ -1,6 +1,7 @@
 #include "TDBGridEhFindDlg.h"
 
 #include "FindCellText.h"
+#include "GridErrorBox.h"
 #include "GridErrors.h"
 #include "GridText.h"
 #include "TDBGridEh.h"
@@ -56,6 +57,7 @@ bool TDBGridEhFindDlg::Exists() {
 }
 
 TDBGridEhFindDlg::TDBGridEhFindDlg(QWidget* parent) : QDialog(parent) {
+    UseGridErrorBox();
     setObjectName(QStringLiteral("TDBGridEhFindDlg"));
     setWindowTitle(QStringLiteral("Find text"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

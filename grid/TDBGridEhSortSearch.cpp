@@ -3,29 +3,17 @@
 #include "GridErrors.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
-#include "TDBGridEhFindDlg.h"
 #include "TDBGridEhSorting.h"
 #include "Windows1252.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <map>
 
 namespace {
-std::map<const TDBGridEh*, TDBGridEhSortSearch*>& Companions() {
-    static std::map<const TDBGridEh*, TDBGridEhSortSearch*> companions;
-    return companions;
-}
-
 bool Plain(Qt::KeyboardModifiers mods) {
     return (mods & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 } // namespace
-
-TDBGridEhSortSearch* TDBGridEhSortSearch::Of(const TDBGridEh& grid) {
-    auto it = Companions().find(&grid);
-    return it == Companions().end() ? nullptr : it->second;
-}
 
 TDBGridEhSortSearch::TDBGridEhSortSearch(TDBGridEh& grid) : grid_(grid) {
     timer_.setSingleShot(false);
@@ -35,68 +23,14 @@ TDBGridEhSortSearch::TDBGridEhSortSearch(TDBGridEh& grid) : grid_(grid) {
         const QClipboard* cb = QGuiApplication::clipboard();
         return cb ? Windows1252::fromQString(cb->text()) : std::string();
     };
-    OnOpenFindDialog = [](TDBGridEh& g, const std::string& text) {
-        TDBGridEhFindDlg::ExecuteFor(g, text);
-    };
-    Companions()[&grid_] = this;
+    multiSortMarking_ = grid_.OptionsEh().contains(dghMultiSortMarking);
+    TDBGridEhSorting::RebuildSortOrderColumns(grid_);
 }
 
-TDBGridEhSortSearch::~TDBGridEhSortSearch() {
-    auto it = Companions().find(&grid_);
-    if (it != Companions().end() && it->second == this) Companions().erase(it);
-}
+TDBGridEhSortSearch::~TDBGridEhSortSearch() = default;
 
-TDBGridEhSortSearch& TDBGridEhSortSearch::Install(TDBGridEh& grid, QWidget* widget) {
-    if (TDBGridEhSortSearch* existing = Of(grid)) {
-        if (widget) existing->widget_ = widget;
-        return *existing;
-    }
-    // The grid's hooks share the companion; it goes when the last of them is dropped, which
-    // at the latest is when the grid goes.
-    auto self = std::make_shared<TDBGridEhSortSearch>(grid);
-    self->widget_ = widget;
-    self->multiSortMarking_ = grid.OptionsEh().contains(dghMultiSortMarking);
-
-    grid.OnSortMarkerChange = [self](TColumnTitleEh& title, TSortMarkerEh marker) {
-        TDBGridEhSorting::SetSortMarker(title, marker);
-    };
-    grid.OnSortIndexChange = [self](TColumnTitleEh& title, int index) {
-        TDBGridEhSorting::SetSortIndex(title, index);
-    };
-    grid.OnTitleClick = [self](TDBGridEh& g, TDBGridColumnEh& column, Qt::KeyboardModifiers m) {
-        TDBGridEhSorting::TitleClick(g, column, m);
-    };
-    auto keyUp = grid.OnKeyUp;
-    grid.OnKeyUp = [self, keyUp](TDBGridEh& g, int key, Qt::KeyboardModifiers m) {
-        if (keyUp) keyUp(g, key, m);
-        TDBGridEhSorting::KeyUp(g, key, m);
-    };
-    auto exit = grid.OnExit;
-    grid.OnExit = [self, exit](TDBGridEh& g) {
-        if (exit) exit(g);
-        TDBGridEhSorting::Exit(g);
-    };
-    grid.OnSearchKeyDown = [self](TDBGridEh&, int key, Qt::KeyboardModifiers m) {
-        return self->SearchKeyDown(key, m);
-    };
-    grid.OnSearchKeyPress = [self](TDBGridEh&, char ch) { return self->SearchKeyPress(ch); };
-    auto scrolled = grid.OnRecordScrolled;
-    grid.OnRecordScrolled = [self, scrolled](TDBGridEh& g) {
-        if (scrolled) scrolled(g);
-        if (!self->Searching()) self->EndQuickSearch();
-    };
-    auto colEnter = grid.OnColEnter;
-    grid.OnColEnter = [self, colEnter](TDBGridEh& g) {
-        if (colEnter) colEnter(g);
-        if (!self->Searching()) self->EndQuickSearch();
-    };
-    auto layout = grid.OnLayoutChanged;
-    grid.OnLayoutChanged = [self, layout] {
-        if (layout) layout();
-        self->LayoutChanged();
-    };
-    TDBGridEhSorting::RebuildSortOrderColumns(grid);
-    return *self;
+void TDBGridEhSortSearch::GridMoved() {
+    if (!Searching()) EndQuickSearch();
 }
 
 void TDBGridEhSortSearch::LayoutChanged() {

@@ -1,37 +1,28 @@
 #pragma once
-// The title-sorting and search companion of one TDBGridEh: fills the grid's hooks (title
-// clicks, marker bookkeeping, the Ctrl release and the loss of focus, the quick-search keys,
-// moves that end a quick search) and keeps what the grid itself does not hold: the quick-search
-// timer and timeout, the OnSortMarkingChanged event and the widget whose input a search watches
-// for Esc. It lives as long as the grid's hooks do.
+// The title-sorting and search addition of one TDBGridEh, owned by the grid's GridExtensions
+// (which lists the hooks it answers: title clicks, marker bookkeeping, the Ctrl release and the
+// loss of focus, the quick-search keys, moves that end a quick search). It keeps what the grid
+// itself does not hold: the quick-search timer and timeout, the OnSortMarkingChanged event, and
+// what only a screen supplies (the find dialog, which window's input a search watches for Esc).
 #include "FindCellText.h"
 #include "GridEhTypes.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
-class QWidget;
+class QObject;
 class TDBGridEh;
 
 class TDBGridEhSortSearch {
   public:
-    // Fills the grid's hooks; a second call for the same grid returns the companion it has.
-    // widget: the widget that shows the grid (its window's input is watched for Esc, and the
-    // find dialog is shown over it); may be null.
-    static TDBGridEhSortSearch& Install(TDBGridEh& grid, QWidget* widget = nullptr);
-    static TDBGridEhSortSearch* Of(const TDBGridEh& grid);
-
+    // Made by GridExtensions::InstallSortSearch, after the grid's columns and options are set.
     explicit TDBGridEhSortSearch(TDBGridEh& grid);
     ~TDBGridEhSortSearch();
     TDBGridEhSortSearch(const TDBGridEhSortSearch&) = delete;
     TDBGridEhSortSearch& operator=(const TDBGridEhSortSearch&) = delete;
 
     TDBGridEh& Grid() const { return grid_; }
-    QWidget* Widget() const { return widget_; }
 
     // ---- Quick search
     static constexpr int kPreferIncSearchTimeout = 1500;
@@ -49,11 +40,20 @@ class TDBGridEhSortSearch {
 
     // ---- Events with no handler in this program
     std::function<void(TDBGridEh&)> OnSortMarkingChanged; // replaces the default sorting
-    // Opens the find dialog for the grid with an initial text; the default shows the one
-    // TDBGridEhFindDlg of the program modally.
+    // Opens the find dialog for the grid with an initial text. A grid on a screen has it filled
+    // with the program's TDBGridEhFindDlg (installSortingAndSearch); unset, Ctrl+F opens nothing.
     std::function<void(TDBGridEh&, const std::string& initialText)> OnOpenFindDialog;
+    // Whether an input event's receiver belongs to the window that shows the grid: only an Esc
+    // there stops a scan. Unset: an Esc in any window does.
+    std::function<bool(const QObject* receiver)> IsWatchedInput;
     // The clipboard's text (Windows-1252) for Ctrl+V during quick search.
     std::function<std::string()> ClipboardText;
+
+    // ---- What the grid tells it (through GridExtensions)
+    // The current record or column moved: quick search ends, unless a search made the move.
+    void GridMoved();
+    // The grid's columns or options changed.
+    void LayoutChanged();
 
     // While a search moves the grid, its moves do not end quick search.
     class SearchScope {
@@ -76,10 +76,8 @@ class TDBGridEhSortSearch {
 
   private:
     void OpenFindDialog(const std::string& initialText);
-    void LayoutChanged(); // the grid's columns or options changed
 
     TDBGridEh& grid_;
-    QPointer<QWidget> widget_;
     QTimer timer_;
     int searching_ = 0;
     bool multiSortMarking_ = false;

@@ -161,7 +161,7 @@ void TDBGridEhSorting::TitleClick(TDBGridEh& grid, TDBGridColumnEh& column,
 
 void TDBGridEhSorting::SortMarkingChanged(TDBGridEh& grid) {
     if (!grid.OptionsEh().contains(dghAutoSortMarking)) return;
-    TDBGridEhSortSearch* companion = TDBGridEhSortSearch::Of(grid);
+    const TDBGridEhSortSearch* companion = grid.Extensions().SortSearch();
     if (companion && companion->OnSortMarkingChanged)
         companion->OnSortMarkingChanged(grid);
     else

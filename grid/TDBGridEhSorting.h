@@ -23,11 +23,11 @@ struct TSortMarkerDisplayEh {
 
 class TDBGridEhSorting {
   public:
-    // Marker bookkeeping (TDBGridEh::OnSortMarkerChange): stores the marker and keeps SortIndex
+    // Marker bookkeeping (GridExtensions::SortMarkerChange): stores the marker and keeps SortIndex
     // values and SortOrderColumns in step; only stores during a bulk update of the columns.
     static void SetSortMarker(TColumnTitleEh& title, TSortMarkerEh marker);
     // Moves a marked column to another sort position by swapping with the column holding it
-    // (TDBGridEh::OnSortIndexChange).
+    // (GridExtensions::SortIndexChange).
     static void SetSortIndex(TColumnTitleEh& title, int index);
     // SortOrderColumns from the columns' SortIndex values, after loading or a bulk change.
     static void RebuildSortOrderColumns(TDBGridEh& grid);
@@ -40,7 +40,7 @@ class TDBGridEhSorting {
     // Switching dghMultiSortMarking off keeps only the first column's marker.
     static void MultiSortMarkingSwitchedOff(TDBGridEh& grid);
 
-    // Title click (TDBGridEh::OnTitleClick), after OnTitleBtnClick.
+    // Title click (GridExtensions::TitleClick), after OnTitleBtnClick.
     static void TitleClick(TDBGridEh& grid, TDBGridColumnEh& column, Qt::KeyboardModifiers mods);
     // The markers changed: the grid's OnSortMarkingChanged when assigned, else ApplyGridSort.
     static void SortMarkingChanged(TDBGridEh& grid);

@@ -1,5 +1,6 @@
 #include "TDBGridEhWidget.h"
 
+#include "GridErrorBox.h"
 #include "GridErrors.h"
 #include "TClientDataSet.h"
 #include "TField.h"
@@ -150,6 +151,7 @@ TDBGridEhWidget::TDBGridEhWidget(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    UseGridErrorBox();
     editor_ = new QLineEdit(viewport());
     editor_->setFrame(false);
     editor_->hide();

@@ -1,5 +1,6 @@
 #include "TDBNavigator.h"
 
+#include "GridErrorBox.h"
 #include "GridErrors.h"
 #include "TClientDataSet.h"
 #include "TDBGridEh.h"
@@ -26,6 +27,7 @@ TDBNavigator::TDBNavigator(QWidget* parent)
                                                                  nbFirst,  nbPrior,  nbNext, nbLast,
                                                                  nbInsert, nbDelete, nbEdit, nbPost,
                                                                  nbCancel, nbRefresh} {
+    UseGridErrorBox();
     setFocusPolicy(Qt::NoFocus);
     connect(&repeatTimer_, &QTimer::timeout, this, &TDBNavigator::RepeatTick);
 }

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QWidget>
-#include <QWindow>
 
 namespace {
 int lookEveryCalls = 4096;
@@ -32,7 +30,7 @@ void TEscapeWatchEh::SetLookInterval(int calls, int ms) {
     lookEveryMs = ms < 0 ? 0 : ms;
 }
 
-TEscapeWatchEh::TEscapeWatchEh(QWidget* window) : window_(window) {
+TEscapeWatchEh::TEscapeWatchEh(InputFilter watched) : watched_(std::move(watched)) {
     sinceLook_.start();
 }
 
@@ -55,18 +53,11 @@ bool TEscapeWatchEh::EscapePending() {
     return escape_;
 }
 
-bool TEscapeWatchEh::Watched(QObject* receiver) const {
-    if (!window_) return true;
-    QWidget* top = window_->window();
-    if (auto* w = qobject_cast<QWidget*>(receiver)) return w->window() == top;
-    if (auto* win = qobject_cast<QWindow*>(receiver)) return top->windowHandle() == win;
-    return false;
-}
-
 bool TEscapeWatchEh::eventFilter(QObject* watched, QEvent* event) {
     if (!IsUserInput(event->type())) return false;
     if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Watched(watched)) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        (!watched_ || watched_(watched))) {
         escape_ = true;
         return true;
     }

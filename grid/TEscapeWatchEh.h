@@ -7,18 +7,20 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QEvent;
-class QWidget;
 
 class TEscapeWatchEh : public QObject {
   public:
-    // window: the widget whose window's input counts (null: input of any window).
-    explicit TEscapeWatchEh(QWidget* window);
+    // Whether an input event's receiver belongs to the watched window.
+    using InputFilter = std::function<bool(const QObject* receiver)>;
+
+    // watched: which receivers' input counts (unset: input of any window).
+    explicit TEscapeWatchEh(InputFilter watched);
     ~TEscapeWatchEh() override;
 
     // Cheap to call once per scanned record: the queue is looked at only every few thousand
@@ -33,9 +35,7 @@ class TEscapeWatchEh : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool Watched(QObject* receiver) const;
-
-    QPointer<QWidget> window_;
+    InputFilter watched_;
     QElapsedTimer sinceLook_;
     int calls_ = 0;
     bool escape_ = false;

@@ -3,7 +3,6 @@
 // quick search whose only match is the last record. Prints each figure, its ratio to the
 // reference, and how it grew from the smaller list against n log n.
 #include "MemTable.h"
-#include "SortingAndSearch.h"
 #include "TClientDataSet.h"
 #include "TComponentOwner.h"
 #include "TCustomProvider.h"
@@ -92,7 +91,7 @@ Figures Run(int rows) {
     grid.Columns().Add().SetFieldName("ARTI_DES");
     grid.SetDataSource(&ds);
     grid.SetClientSize(500, 600);
-    TDBGridEhSortSearch& search = installSortingAndSearch(grid);
+    TDBGridEhSortSearch& search = grid.Extensions().InstallSortSearch();
     TDBGridColumnEh& cod = grid.Columns()[0];
     TDBGridColumnEh& des = grid.Columns()[1];
 

@@ -1,6 +1,7 @@
 // Keys, mouse and the editor, driven on the grid logic without a screen.
 #include "GridFixture.h"
 #include "TDBGridColumnEh.h"
+#include "TDBGridEhSortSearch.h"
 #include "TField.h"
 
 #include <gtest/gtest.h>
@@ -300,25 +301,24 @@ TEST(GridKeys, ClosedRecordSetIgnoresKeys) {
     EXPECT_EQ(m.grid().IndicatorMark(), TIndicatorMarkEh::None);
 }
 
-TEST(GridKeys, SearchAndClipboardHooksAreRouted) {
+TEST(GridKeys, SearchAndClipboardKeysReachTheirAdditions) {
     Missing m(2);
     TDBGridEh& g = m.grid();
-    std::vector<int> searchKeys;
-    g.OnSearchKeyDown = [&](TDBGridEh&, int key, Qt::KeyboardModifiers mods) {
-        if ((key == Qt::Key_F || key == Qt::Key_Return) && (mods & Qt::ControlModifier)) {
-            searchKeys.push_back(key);
-            return true;
-        }
-        return false;
-    };
+    TDBGridEhSortSearch* search = g.Extensions().SortSearch();
+    ASSERT_NE(search, nullptr) << "the factory adds sorting and search";
+    int dialogs = 0;
+    search->OnOpenFindDialog = [&](TDBGridEh&, const std::string&) { ++dialogs; };
     std::vector<TGridEhEditAction> actions;
-    g.OnEditAction = [&](TDBGridEh&, TGridEhEditAction a) {
+    g.Extensions().SetEditActionHandler([&](TDBGridEh&, TGridEhEditAction a) {
         actions.push_back(a);
         return true;
-    };
+    });
+    // Search keys are asked first: Ctrl+F starts quick search, a second one opens the dialog.
     EXPECT_TRUE(g.KeyDown(Qt::Key_F, Qt::ControlModifier));
-    EXPECT_TRUE(g.KeyDown(Qt::Key_Return, Qt::ControlModifier));
-    EXPECT_EQ(searchKeys.size(), 2u);
+    EXPECT_TRUE(g.QuickSearch);
+    EXPECT_TRUE(g.KeyDown(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_FALSE(g.QuickSearch);
+    EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(g.KeyDown(Qt::Key_C, Qt::ControlModifier));
     EXPECT_TRUE(g.KeyDown(Qt::Key_Insert, Qt::ControlModifier));
     EXPECT_FALSE(g.KeyDown(Qt::Key_V, Qt::ControlModifier)); // paste is not an action here
@@ -329,9 +329,7 @@ TEST(GridTitles, PressAndReleaseInsideIsAClickFourPixelsStartAMove) {
     Missing m(2);
     TDBGridEh& g = m.grid();
     std::vector<std::string> clicked;
-    g.OnTitleClick = [&](TDBGridEh&, TDBGridColumnEh& c, Qt::KeyboardModifiers) {
-        clicked.push_back(c.FieldName());
-    };
+    g.OnTitleBtnClick = [&](int, TDBGridColumnEh& c) { clicked.push_back(c.FieldName()); };
     const QPoint title = g.TitleRect(0).center();
     g.MouseDown(Qt::LeftButton, Qt::NoModifier, title);
     EXPECT_TRUE(g.TitlePressed(0));
@@ -373,7 +371,7 @@ TEST(GridTitles, RightButtonStartsAMoveAndTheCornerIsNoButton) {
     Missing m(2);
     TDBGridEh& g = m.grid();
     int clicks = 0;
-    g.OnTitleClick = [&](TDBGridEh&, TDBGridColumnEh&, Qt::KeyboardModifiers) { ++clicks; };
+    g.OnTitleBtnClick = [&](int, TDBGridColumnEh&) { ++clicks; };
     g.MouseDown(Qt::RightButton, Qt::NoModifier, g.TitleRect(1).center());
     EXPECT_TRUE(g.MouseCaptured());
     g.MouseMove(Qt::RightButton, Qt::NoModifier, g.TitleRect(0).center());

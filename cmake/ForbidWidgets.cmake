@@ -1,0 +1,46 @@
+# forbid_widgets(target): the configure step fails when the target can reach Qt Widgets through
+# its link line, directly or through any library it links. The check runs once every directory
+# is read, so that links added later count too. Leaving Qt6::Widgets off the link line also
+# keeps its headers off the include path.
+function(forbid_widgets target)
+  # A deferred call reads its arguments when it runs: EVAL puts the target's name in now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _forbid_widgets_check [[${target}]])")
+endfunction()
+
+function(_forbid_widgets_check target)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current MATCHES "^Qt6?::Widgets$" OR current MATCHES "Qt6?Widgets")
+      message(FATAL_ERROR "${target} must not link Qt Widgets (reached through its link line)")
+    endif()
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      # $<LINK_ONLY:x> and similar wrappers name the library inside.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" link "${link}")
+      if(link AND NOT link MATCHES "^\\$<")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
