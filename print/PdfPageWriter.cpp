@@ -1,7 +1,7 @@
 #include "PdfPageWriter.h"
 
 #include "PrintMessages.h"
-#include "TPrinterPreview.h"
+#include "TPageRecording.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <memory>
 
 namespace {
 std::string Ansi(const QString& s) {
@@ -27,48 +28,145 @@ std::string Format(const char* pattern, const QString& a, const QString& b) {
     }
     return out;
 }
+
+// One PDF file being written: created beside the target, pages appended one by one, put in
+// place by Commit(). Dropped unfinished when destroyed before Commit().
+class PdfFile {
+  public:
+    PdfFile(const QString& fileName, const TSheetMetrics& sheet, const QString& title)
+        : fullPath_(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+          file_(fileName), sheet_(sheet) {
+        if (fileName.isEmpty() || QFileInfo(fileName).isDir() ||
+            !file_.open(QIODevice::WriteOnly)) {
+            QString why = file_.errorString();
+            if (fileName.isEmpty() || QFileInfo(fileName).isDir() || why.isEmpty())
+                why = QStringLiteral("Is a directory");
+            throw EPrintError(Format(PrintMessages::CannotCreateFile, fullPath_, why));
+        }
+        pdf_ = std::make_unique<QPdfWriter>(&file_);
+        pdf_->setCreator(QStringLiteral("impimagenes"));
+        pdf_->setTitle(title);
+        pdf_->setResolution(sheet.resolutionY);
+        const QSizeF points(sheet.sheetWidth() * 72.0 / sheet.resolutionX,
+                            sheet.sheetHeight() * 72.0 / sheet.resolutionY);
+        pdf_->setPageLayout(
+            QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
+        if (!painter_.begin(pdf_.get())) {
+            file_.cancelWriting();
+            throw EPrintError(
+                Format(PrintMessages::PdfWriteFailed, fullPath_, file_.errorString()));
+        }
+    }
+
+    void AddPage(const TPageRecording& page) {
+        if (pages_ > 0) pdf_->newPage();
+        ++pages_;
+        painter_.save();
+        // The PDF engine leaves out a pen equal to the painter's default: set a real one.
+        painter_.setPen(Qt::NoPen);
+        painter_.setPen(QPen(Qt::black, 1));
+        painter_.scale(static_cast<double>(sheet_.resolutionY) / sheet_.resolutionX, 1.0);
+        painter_.translate(sheet_.offsetX, sheet_.offsetY);
+        page.Play(painter_);
+        painter_.restore();
+    }
+
+    void Commit() {
+        painter_.end();
+        pdf_.reset();
+        if (!file_.commit())
+            throw EPrintError(
+                Format(PrintMessages::PdfWriteFailed, fullPath_, file_.errorString()));
+    }
+
+  private:
+    QString fullPath_;
+    QSaveFile file_;
+    TSheetMetrics sheet_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    QPainter painter_;
+    int pages_ = 0;
+};
 } // namespace
 
 void WritePagesToPdf(const TPrinterPreview& store, const QString& fileName) {
-    const QString fullPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    QSaveFile file(fileName);
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::WriteOnly)) {
-        QString why = file.errorString();
-        if (fileName.isEmpty() || QFileInfo(fileName).isDir() || why.isEmpty())
-            why = QStringLiteral("Is a directory");
-        throw EPrintError(Format(PrintMessages::CannotCreateFile, fullPath, why));
-    }
-    const TSheetMetrics& sheet = store.Sheet();
+    PdfFile pdf(fileName, store.Sheet(), store.JobTitle());
+    for (int n = 1; n <= store.PageCount(); ++n)
+        pdf.AddPage(store.Page(n));
+    pdf.Commit();
+}
+
+// ---------------------------------------------------------------- written while rendering
+
+TPdfPageStream::TPdfPageStream(const QString& fileName) : fileName_(fileName) {
+    worker_ = std::thread([this] { Run(); });
+}
+
+TPdfPageStream::~TPdfPageStream() {
+    Stop(false);
+}
+
+void TPdfPageStream::Add(const TPageRecording& page, const TSheetMetrics& sheet,
+                         const QString& title) {
     {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("impimagenes"));
-        pdf.setTitle(store.JobTitle());
-        pdf.setResolution(sheet.resolutionY);
-        const QSizeF points(sheet.sheetWidth() * 72.0 / sheet.resolutionX,
-                            sheet.sheetHeight() * 72.0 / sheet.resolutionY);
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                        QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
-            throw EPrintError(Format(PrintMessages::PdfWriteFailed, fullPath, file.errorString()));
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (closing_ || abandoned_) return;
+        if (!haveSheet_) {
+            sheet_ = sheet;
+            title_ = title;
+            haveSheet_ = true;
         }
-        const double sx = static_cast<double>(sheet.resolutionY) / sheet.resolutionX;
-        const int pages = store.PageCount();
-        for (int n = 1; n <= pages; ++n) {
-            if (n > 1) pdf.newPage();
-            painter.save();
-            // The PDF engine leaves out a pen equal to the painter's default: set a real one.
-            painter.setPen(Qt::NoPen);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.scale(sx, 1.0);
-            painter.translate(sheet.offsetX, sheet.offsetY);
-            store.DrawPage(n, painter);
-            painter.restore();
-        }
-        painter.end();
+        queue_.push_back(&page);
     }
-    if (!file.commit())
-        throw EPrintError(Format(PrintMessages::PdfWriteFailed, fullPath, file.errorString()));
+    wake_.notify_one();
+}
+
+bool TPdfPageStream::Failed() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
+}
+
+int TPdfPageStream::Finish() {
+    Stop(true);
+    if (failure_) std::rethrow_exception(failure_);
+    return written_;
+}
+
+void TPdfPageStream::Stop(bool keep) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (keep)
+            closing_ = true;
+        else
+            abandoned_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
+
+void TPdfPageStream::Run() {
+    try {
+        std::unique_ptr<PdfFile> pdf; // made, written and dropped on this thread only
+        for (;;) {
+            const TPageRecording* page = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !queue_.empty() || closing_ || abandoned_; });
+                if (abandoned_) return;
+                if (queue_.empty()) break;
+                page = queue_.front();
+                queue_.pop_front();
+                if (!pdf) pdf = std::make_unique<PdfFile>(fileName_, sheet_, title_);
+            }
+            pdf->AddPage(*page);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++written_;
+        }
+        if (pdf) pdf->Commit();
+    } catch (...) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = std::current_exception();
+        failed_ = true;
+    }
 }

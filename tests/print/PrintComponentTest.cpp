@@ -213,3 +213,33 @@ TEST(PrintComponent, PdfOfTheListingReplacesTheTargetOnlyWhenComplete) {
                  EPrintError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vacio.pdf"))));
 }
+
+// The file written while the job renders holds the same pages, in order, as the finished page
+// store written afterwards; a target that cannot be created fails and leaves nothing behind.
+TEST(PrintComponent, PdfWrittenWhileRenderingMatchesThePageStore) {
+    PrintFixture f(NumberedRows(700));
+    f.Run();
+    const QStringList expected = f.PdfPages();
+    ASSERT_GE(expected.size(), 10);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("faltantes.pdf"));
+    EXPECT_EQ(PrintGridToPdf(f.print, f.grid(), target), static_cast<int>(expected.size()));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList streamed = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!streamed.isEmpty() && streamed.last().trimmed().isEmpty()) streamed.removeLast();
+    EXPECT_EQ(streamed, expected);
+
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+    try {
+        PrintGridToPdf(f.print, f.grid(), missing);
+        ADD_FAILURE() << "no error for " << missing.toStdString();
+    } catch (const EPrintError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("faltantes.pdf")});
+}
