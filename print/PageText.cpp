@@ -1,5 +1,7 @@
 #include "PageText.h"
 
+#include "TPageRecorder.h"
+
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -139,7 +141,8 @@ void Draw(QPainter& painter, const TPageFont& font, TPageTextLines laidOut, cons
         else if (format.alignment == taCenter)
             x = boxLeft + (boxWidth - widths[i]) / 2;
         const int y = top + static_cast<int>(i) * lineHeight + fm.ascent();
-        painter.drawText(QPoint(x, y), lines[i]);
+        if (!TPageRecorder::RecordText(painter, QPoint(x, y), lines[i]))
+            painter.drawText(QPoint(x, y), lines[i]);
     }
     if (overflow) painter.restore();
 }

@@ -5,7 +5,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QTextItem>
+#include <bitset>
+#include <iterator>
 
 // Turns QPainter calls into display-list operations. It claims every feature, so QPainter hands
 // over untransformed coordinates with the transform in the state, and nothing is rasterised.
@@ -15,6 +18,8 @@ class TPageRecordEngine : public QPaintEngine {
 
     TPageRecording* target = nullptr;
     int dpiY = 96;
+    // Set while RecordText draws a line only to have QPainter hand over its state.
+    bool stateOnly = false;
 
     bool begin(QPaintDevice*) override {
         havePen_ = haveBrush_ = haveTransform_ = false;
@@ -47,7 +52,7 @@ class TPageRecordEngine : public QPaintEngine {
         Add(TPageRecording::OpKind::Rects, start, static_cast<std::uint32_t>(count));
     }
     void drawLines(const QLineF* lines, int count) override {
-        if (!Prepare(false)) return;
+        if (!Prepare(false) || stateOnly) return; // see RecordText
         const auto start = static_cast<std::uint32_t>(target->lines_.size());
         target->lines_.insert(target->lines_.end(), lines, lines + count);
         Add(TPageRecording::OpKind::Lines, start, static_cast<std::uint32_t>(count));
@@ -93,7 +98,11 @@ class TPageRecordEngine : public QPaintEngine {
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         if (!Prepare(false)) return;
-        const QFont font = item.font();
+        AddText(p, item.text(), item.font());
+    }
+
+    // The text as drawTextItem records it, the state already handed over.
+    void AddText(const QPointF& p, const QString& text, const QFont& font) {
         if (!haveFont_ || font != font_) {
             font_ = font;
             haveFont_ = true;
@@ -104,11 +113,53 @@ class TPageRecordEngine : public QPaintEngine {
             Add(TPageRecording::OpKind::Font, static_cast<std::uint32_t>(target->fonts_.size() - 1),
                 1);
         }
-        target->texts_.push_back({p, item.text()});
+        target->texts_.push_back({p, text});
         Add(TPageRecording::OpKind::Text, static_cast<std::uint32_t>(target->texts_.size() - 1), 1);
     }
 
+    // Whether every character of the text is drawn from the font itself: a single run for
+    // QPainter, with no fallback font and no reordering (Windows-1252 characters only).
+    bool DrawnFromFont(const QFont& font, const QString& text) {
+        if (!haveCoverage_ || font != coverageFont_) {
+            coverageFont_ = font;
+            haveCoverage_ = true;
+            coverage_ = QRawFont::fromFont(font);
+            known_.reset();
+        }
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            int slot = -1;
+            if (u >= 0x20 && u < 0x7F)
+                slot = u;
+            else if (u >= 0xA0 && u <= 0xFF && u != 0xAD)
+                slot = u;
+            else
+                for (std::size_t i = 0; i < std::size(Windows1252Extra); ++i)
+                    if (Windows1252Extra[i] == u) slot = 0x100 + static_cast<int>(i);
+            if (slot < 0) return false;
+            if (!known_.test(static_cast<std::size_t>(slot))) {
+                known_.set(static_cast<std::size_t>(slot));
+                if (coverage_.supportsCharacter(c))
+                    covered_.set(static_cast<std::size_t>(slot));
+                else
+                    covered_.reset(static_cast<std::size_t>(slot));
+            }
+            if (!covered_.test(static_cast<std::size_t>(slot))) return false;
+        }
+        return true;
+    }
+
   private:
+    // The characters of Windows-1252 from 0x80 to 0x9F, outside Latin-1.
+    static constexpr char16_t Windows1252Extra[] = {
+        0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+        0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    QFont coverageFont_;
+    bool haveCoverage_ = false;
+    QRawFont coverage_;
+    std::bitset<0x100 + std::size(Windows1252Extra)> known_, covered_;
+
     // Writes the state changes that matter for the next operation; false when not recording.
     bool Prepare(bool usesBrush) {
         if (!target) return false;
@@ -179,6 +230,32 @@ TPageRecorder::TPageRecorder(int width, int height, int dpiX, int dpiY)
 }
 
 TPageRecorder::~TPageRecorder() = default;
+
+bool TPageRecorder::RecordText(QPainter& painter, const QPoint& baseline, const QString& text) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::User) return false;
+    auto* recorder = dynamic_cast<TPageRecordEngine*>(engine);
+    if (!recorder || !recorder->target) return false;
+    // What QPainter::drawText leaves out, it leaves out here too.
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen) return true;
+    const QFont& font = painter.font();
+    // Decorations, small capitals and a background are drawn by QPainter around or between the
+    // text items. Automatic direction is left to right for the characters allowed here.
+    if (painter.backgroundMode() != Qt::TransparentMode ||
+        painter.layoutDirection() == Qt::RightToLeft || font.underline() || font.overline() ||
+        font.strikeOut() || font.capitalization() != QFont::MixedCase ||
+        !recorder->DrawnFromFont(font, text))
+        return false;
+    // A line drawn with the engine told to record nothing: QPainter hands its pending state
+    // changes over exactly as it does before the text item of drawText.
+    const QLineF handOver{QPointF(baseline), QPointF(baseline)};
+    recorder->stateOnly = true;
+    painter.drawLines(&handOver, 1);
+    recorder->stateOnly = false;
+    // A copy of its own, as the text item would give (not a share of the caller's string).
+    recorder->AddText(QPointF(baseline), QString(text.constData(), text.size()), font);
+    return true;
+}
 
 void TPageRecorder::SetTarget(TPageRecording* target) {
     engine_->target = target;

@@ -6,6 +6,9 @@
 #include <QPaintDevice>
 #include <memory>
 
+class QPainter;
+class QPoint;
+class QString;
 class TPageRecording;
 class TPageRecordEngine;
 
@@ -19,6 +22,14 @@ class TPageRecorder : public QPaintDevice {
     // Where the next painter's drawing goes; set while no painter is active.
     void SetTarget(TPageRecording* target);
     QPaintEngine* paintEngine() const override;
+
+    // Records one line of text at its baseline as QPainter::drawText would (same font, pen,
+    // transform and clip), without QPainter shaping it first: a recording keeps the text, not
+    // glyphs, and the page is shaped once when it is replayed. Returns false when the painter
+    // is not painting on a recorder or the text needs QPainter's own path (characters outside
+    // Windows-1252 or missing from the font, decorations, small capitals, an opaque background,
+    // right to left): draw it with QPainter then.
+    static bool RecordText(QPainter& painter, const QPoint& baseline, const QString& text);
 
   protected:
     int metric(PaintDeviceMetric metric) const override;

@@ -1,6 +1,7 @@
 // The page store: the sheet without a printer, the job's page bookkeeping and notifications, and
 // recorded pages replayed at other resolutions with the same geometry.
 #include "PdfPageWriter.h"
+#include "TPageRecorder.h"
 #include "TPageRecording.h"
 #include "TPrinterPreview.h"
 
@@ -152,4 +153,98 @@ TEST(PageStore, PdfThatCannotBeWrittenLeavesThePreviousFile) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"", 0), 0u) << e.what();
     }
+}
+
+// Text recorded straight into the page (no shaping while recording) lands as QPainter's own
+// path records it: same runs, fonts, pens, clips and transforms, so the replay is the same.
+// Text QPainter would split or decorate goes through QPainter.
+TEST(PageStore, TextRecordedDirectlyMatchesQPainterDrawText) {
+    struct Case {
+        QString text;
+        bool direct; // recorded without QPainter
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Tornillo galvanizado 3/4\" (pack x 12)"), true},
+        {QStringLiteral("Descripci\u00f3n \u00d1and\u00fa \u20ac 5 \u201cok\u201d \u2013 \u2122"),
+         true},
+        {QStringLiteral("Mezcla \u6f22\u5b57"), false},      // drawn partly from a fallback font
+        {QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), false}, // right to left
+        {QStringLiteral("con\u00adguion"), false},           // soft hyphen
+    };
+    auto record = [&](TPrinterPreview& store, bool allowDirect) {
+        std::vector<bool> direct;
+        store.StartJob();
+        QPainter& p = *store.DrawingSurface();
+        auto text = [&](const QPoint& at, const QString& s) {
+            const bool d = allowDirect && TPageRecorder::RecordText(p, at, s);
+            if (!d) p.drawText(at, s);
+            direct.push_back(d);
+        };
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(100);
+        int y = 200;
+        for (const Case& c : cases) {
+            p.setFont(font);
+            p.setPen(QPen(y % 400 ? Qt::blue : Qt::black, 3));
+            text(QPoint(100, y), c.text);
+            p.save(); // clipped, moved and in another font, then back
+            p.setClipRect(QRect(100, y + 20, 900, 60));
+            p.translate(50, 0);
+            QFont bold = font;
+            bold.setBold(true);
+            p.setFont(bold);
+            text(QPoint(100, y + 100), c.text);
+            p.restore();
+            text(QPoint(1200, y + 100), c.text);
+            y += 300;
+        }
+        QFont underlined = font;
+        underlined.setUnderline(true);
+        p.setFont(underlined);
+        text(QPoint(100, y), cases[0].text);
+        QFont smallCaps = font;
+        smallCaps.setCapitalization(QFont::SmallCaps);
+        p.setFont(smallCaps);
+        text(QPoint(100, y + 100), cases[0].text);
+        p.setFont(font);
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(Qt::yellow);
+        text(QPoint(100, y + 200), cases[0].text);
+        p.setBackgroundMode(Qt::TransparentMode);
+        p.setPen(Qt::NoPen);
+        text(QPoint(100, y + 400), cases[0].text);
+        p.setPen(QPen(Qt::red, 5));
+        text(QPoint(100, y + 600), QString());
+        p.drawLine(100, y + 700, 2000, y + 700);
+        store.FinishJob();
+        return direct;
+    };
+    TPrinterPreview viaPainter, direct;
+    record(viaPainter, false);
+    const std::vector<bool> used = record(direct, true);
+    // Per case: plain, clipped, after the restore; then underlined, small capitals, opaque, no
+    // pen, empty.
+    std::vector<bool> expected;
+    for (const Case& c : cases)
+        expected.insert(expected.end(), 3, c.direct);
+    expected.insert(expected.end(), {false, false, false, true, true});
+    EXPECT_EQ(used, expected);
+
+    const TPageRecording& a = viaPainter.Page(1);
+    const TPageRecording& b = direct.Page(1);
+    EXPECT_EQ(b.Texts(), a.Texts());
+    ASSERT_EQ(b.PlacedTexts().size(), a.PlacedTexts().size());
+    for (std::size_t i = 0; i < a.PlacedTexts().size(); ++i)
+        EXPECT_EQ(b.PlacedTexts()[i].position, a.PlacedTexts()[i].position) << i;
+    EXPECT_EQ(b.PlacedLines(), a.PlacedLines());
+    EXPECT_EQ(b.MemoryBytes(), a.MemoryBytes());
+    auto raster = [](const TPageRecording& page) {
+        QImage image(1200, 1700, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(0.25, 0.25);
+        page.Play(p);
+        return image;
+    };
+    EXPECT_TRUE(raster(b) == raster(a));
 }
