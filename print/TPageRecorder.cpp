@@ -1,6 +1,7 @@
 #include "TPageRecorder.h"
 
 #include "TPageRecording.h"
+#include "Windows1252.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -8,7 +9,6 @@
 #include <QRawFont>
 #include <QTextItem>
 #include <bitset>
-#include <iterator>
 
 // Turns QPainter calls into display-list operations. It claims every feature, so QPainter hands
 // over untransformed coordinates with the transform in the state, and nothing is rasterised.
@@ -128,15 +128,11 @@ class TPageRecordEngine : public QPaintEngine {
         }
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            int slot = -1;
-            if (u >= 0x20 && u < 0x7F)
-                slot = u;
-            else if (u >= 0xA0 && u <= 0xFF && u != 0xAD)
-                slot = u;
-            else
-                for (std::size_t i = 0; i < std::size(Windows1252Extra); ++i)
-                    if (Windows1252Extra[i] == u) slot = 0x100 + static_cast<int>(i);
-            if (slot < 0) return false;
+            // Only printable characters of the code page: no controls, no soft hyphen.
+            const auto slot = static_cast<unsigned char>(Windows1252::fromUnicode(u));
+            if ((slot == '?' && u != u'?') || slot < 0x20 || slot == 0x7F || slot == 0xAD ||
+                (slot >= 0x80 && Windows1252::toUnicode(slot) < 0xA0))
+                return false;
             if (!known_.test(static_cast<std::size_t>(slot))) {
                 known_.set(static_cast<std::size_t>(slot));
                 if (coverage_.supportsCharacter(c))
@@ -150,15 +146,10 @@ class TPageRecordEngine : public QPaintEngine {
     }
 
   private:
-    // The characters of Windows-1252 from 0x80 to 0x9F, outside Latin-1.
-    static constexpr char16_t Windows1252Extra[] = {
-        0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-        0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
     QFont coverageFont_;
     bool haveCoverage_ = false;
     QRawFont coverage_;
-    std::bitset<0x100 + std::size(Windows1252Extra)> known_, covered_;
+    std::bitset<0x100> known_, covered_; // by Windows-1252 byte
 
     // Writes the state changes that matter for the next operation; false when not recording.
     bool Prepare(bool usesBrush) {
