@@ -69,7 +69,7 @@ class ImportAndMissingListTest : public QObject {
         q.open();
         std::map<int, std::string> rows;
         while (q.next())
-            rows[q.integer(0)] = q.blob(1).bytes;
+            rows[q.integer(0)] = q.blob(1).bytes();
         q.close();
         return rows;
     }

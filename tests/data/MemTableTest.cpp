@@ -26,7 +26,7 @@ TEST(MemTable, ValuesRoundTripIncludingNullsAndLargeBlobs) {
         EXPECT_EQ(t.value(id, 1).asInteger(), -i);
         EXPECT_EQ(t.value(id, 2).asDecimal().toString(), "1.23"); // kept in the column's scale
         EXPECT_EQ(t.value(id, 3).asDate().toString(), "29/02/2024");
-        EXPECT_EQ(t.value(id, 4).asBlob().bytes, i % 10 == 0 ? big : std::string("\0x", 2));
+        EXPECT_EQ(t.value(id, 4).asBlob().bytes(), i % 10 == 0 ? big : std::string("\0x", 2));
         EXPECT_EQ(t.value(id, 5).asString(), "ab ");
     }
     for (int c = 0; c < t.columnCount(); ++c)
