@@ -157,6 +157,10 @@ Contents read(const QString& folder, const Entry& entry) {
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ENOENT && nameIsGone(path)) return {false, {}, goneReason};
+        // A socket cannot be opened at all (ENXIO): still a skip, not a failure.
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return {false, {}, notRegularReason(kindOfSpecial(st.st_mode))};
         fail("Cannot open file \"%1\". %2", shown, systemReason(error));
     }
     struct stat st;

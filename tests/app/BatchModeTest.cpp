@@ -181,6 +181,7 @@ class BatchModeTest : public QObject {
         QVERIFY(pictures(demo, fifo).isEmpty());
         QVERIFY(pictures(demo, zero).isEmpty());
         QVERIFY(pictures(demo, upper).isEmpty());
+        ::unlink((base + "ZZ\xD1O.jpg").c_str()); // Qt's clean-up does not see this name
     }
 
     // Status 1 is for rows the database refuses for their data; a failure of another kind (here

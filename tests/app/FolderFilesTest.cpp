@@ -67,9 +67,14 @@ TEST_F(FolderFilesTest, ListsEveryNameOfExactlyTheType) {
     ASSERT_EQ(::mkfifo((base_ + "tubo.jpg").c_str(), 0644), 0);
 
     const std::vector<FolderFiles::Entry> entries = FolderFiles::list(folder_, ".jpg");
-    EXPECT_EQ(names(entries),
-              QStringList({"A1.foto.jpg", "A1.jpg", "roto.jpg", "tubo.jpg",
-                           QString::fromUtf8("ZZÑO.jpg"), QString::fromUtf8("ÑU.jpg")}));
+    QStringList expected{"A1.foto.jpg",
+                         "A1.jpg",
+                         "roto.jpg",
+                         "tubo.jpg",
+                         QString::fromUtf8("ZZÑO.jpg"),
+                         QString::fromUtf8("ÑU.jpg")};
+    expected.sort();
+    EXPECT_EQ(names(entries), expected);
     // The Windows-1252 name keeps its bytes for opening it.
     const FolderFiles::Entry& w = named(entries, QString::fromUtf8("ZZÑO.jpg"));
     EXPECT_EQ(w.nativeName, "ZZ\xD1O.jpg");
@@ -79,6 +84,7 @@ TEST_F(FolderFilesTest, ListsEveryNameOfExactlyTheType) {
 
     EXPECT_TRUE(FolderFiles::list(folder_, ".").empty());
     EXPECT_TRUE(FolderFiles::list(folder_, "").empty());
+    ::unlink((base_ + "ZZ\xD1O.jpg").c_str()); // Qt's clean-up does not see this name
 }
 
 // What each kind of entry gives, looked at and read; none of them blocks or reads without end.
