@@ -313,7 +313,9 @@ int run(int argc, char* argv[]) {
         Tfdm fdm;
         CommandRecordSets sets(fdm);
         CompanyConnection::connect(fdm.Velarix, server, company, user, password);
-        StopSignals::install(); // the client library took the signals over when it attached
+        // The client library installs its own handling of both signals when it first
+        // attaches; ours is put back, so that a stop comes only between two files.
+        StopSignals::install();
         if (importing) {
             const QString folder =
                 ImportCommand::withClosingSeparator(a.options.value("--carpeta"));
