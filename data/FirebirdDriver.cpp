@@ -43,6 +43,12 @@ FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOn
     check(st);
     return tra;
 }
+
+ITransaction* readingTransaction(FirebirdAttachment& a) {
+    if (a.isolation[0] != isc_tpb_read_committed) return nullptr;
+    if (!a.reading) a.reading = startTransaction(a, true);
+    return a.reading.get();
+}
 } // namespace FirebirdClient
 
 [[noreturn]] void raiseDriverError(const std::string& text) {
@@ -132,7 +138,7 @@ FirebirdAttachment::~FirebirdAttachment() {
     // Kept statements first: they belong to the attachment.
     idleStatements.clear();
     FirebirdStatus st;
-    for (FirebirdHandle<ITransaction>* t : {&tra, &retained})
+    for (FirebirdHandle<ITransaction>* t : {&tra, &retained, &reading})
         if (*t) t->end(st, [](auto* x, auto* s) { x->rollback(s); });
     if (att) att.end(st, [](auto* x, auto* s) { x->detach(s); });
     // Whatever failed to end is released by its handle.

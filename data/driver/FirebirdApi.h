@@ -35,6 +35,12 @@ struct FirebirdAttachment {
     bool wait = true;
     bool commitRetain = false;
     FirebirdHandle<Firebird::ITransaction> retained; // kept alive by a commit retaining
+    // Selects outside the explicit transaction read in this one, started at the first of them
+    // and kept until the attachment ends: read-only and read committed, so it sees every commit
+    // as a transaction of the statement's own would, holds back no garbage collection and, unlike
+    // a transaction per statement, costs the database no page write per query. Only under read
+    // committed isolation: a repeatable read kept open would read an ever older snapshot.
+    FirebirdHandle<Firebird::ITransaction> reading;
     // relation -> (column -> precision) of exact-decimal columns, read once per relation.
     std::map<std::string, std::map<std::string, int>> precisions;
     // table -> its primary-key columns, read once per table while no DDL runs.
@@ -53,4 +59,7 @@ Firebird::IMaster* master();
 // A transaction with the attachment's isolation and lock-wait options.
 FirebirdHandle<Firebird::ITransaction> startTransaction(FirebirdAttachment& a,
                                                         bool readOnly = false);
+// The attachment's reading transaction (started when needed), or null when the isolation is not
+// read committed and every statement needs a transaction of its own.
+Firebird::ITransaction* readingTransaction(FirebirdAttachment& a);
 } // namespace FirebirdClient

@@ -51,16 +51,21 @@ struct FirebirdStatementState {
 
     void check() { FirebirdClient::check(st); }
 
-    // The connection's explicit transaction when one is active, else one of the statement's
-    // own (kept until the statement ends it).
+    // The connection's explicit transaction when one is active; else, for a select, the
+    // attachment's reading transaction; else one of the statement's own (kept until the
+    // statement ends it).
     void joinTransaction() {
         if (ownTra) return;
         if (a->tra) {
             tra = a->tra.get();
-        } else {
-            ownTra = FirebirdClient::startTransaction(*a);
-            tra = ownTra.get();
+            return;
         }
+        if (type == isc_info_sql_stmt_select) {
+            tra = FirebirdClient::readingTransaction(*a);
+            if (tra) return;
+        }
+        ownTra = FirebirdClient::startTransaction(*a);
+        tra = ownTra.get();
     }
 
     void endOwnTransaction(bool commit) {
@@ -246,12 +251,20 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
     s.driver = &driver;
     s.a = &a;
     s.sql = sql;
-    s.joinTransaction();
-    s.stmt.reset(a.att->prepare(&s.st, s.tra, 0, sql.c_str(),
+    // Preparing only reads the metadata: any transaction will do, and the reading one costs
+    // nothing. The statement joins the one it runs in once its kind is known.
+    ITransaction* preparing = a.tra ? a.tra.get() : FirebirdClient::readingTransaction(a);
+    if (!preparing) {
+        s.joinTransaction();
+        preparing = s.tra;
+    }
+    s.stmt.reset(a.att->prepare(&s.st, preparing, 0, sql.c_str(),
                                 static_cast<unsigned>(a.clientDialect),
                                 IStatement::PREPARE_PREFETCH_METADATA));
     s.check();
     s.type = s.stmt->getType(&s.st);
+    s.check();
+    s.joinTransaction();
     s.inMeta.reset(s.stmt->getInputMetadata(&s.st));
     s.check();
     s.describeOutput();
