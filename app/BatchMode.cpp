@@ -9,6 +9,7 @@
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
 #include "PrintListingCommand.h"
+#include "ProgressLine.h"
 #include "TDBGridEh.h"
 #include "TDataSource.h"
 #include "TPrintDBGridEh.h"
@@ -17,6 +18,7 @@
 #include "Windows1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopSignals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,9 +50,17 @@ const char* const usage =
     "La clave se toma sólo de la variable de entorno ISC_PASSWORD.\n"
     "Sin orden, el programa abre su ventana (las opciones de Qt, como -style fusion, son suyas).\n"
     "\n"
-    "Estado de salida: 0 todo guardado (o lista producida), 1 alguna imagen rechazada por la\n"
-    "base de datos, 2 cualquier error (argumentos, conexión, carpeta, archivo ilegible, salida\n"
-    "o archivo que no se pudo escribir).\n";
+    "importar lee sólo archivos regulares: una tubería, un socket o un dispositivo con nombre\n"
+    "de imagen se informa \"omitido\" con el motivo. En una terminal, una línea de avance\n"
+    "muestra los archivos hechos, los archivos por segundo y el tiempo que falta.\n"
+    "\n"
+    "Estado de salida:\n"
+    "  0  todo guardado (o lista producida); los archivos omitidos no cuentan como error.\n"
+    "  1  la base de datos rechazó alguna imagen por sus datos (clave o restricción) y no\n"
+    "     hubo otro error.\n"
+    "  2  cualquier otro error, con su motivo: argumentos, conexión, derechos, disco, carpeta\n"
+    "     ilegible, archivo ilegible, salida o archivo que no se pudo escribir, o la orden\n"
+    "     interrumpida por SIGINT o SIGTERM (termina tras la transacción del archivo en curso).\n";
 
 enum Command : unsigned { Importar = 1, Faltantes = 2 };
 
@@ -158,6 +168,23 @@ void printListing(TClientDataSet& list, CheckedOutput& out) {
     }
 }
 
+// The end of a per-file line: what became of the file.
+QString outcomeText(const ImportCommand::FileOutcome& file) {
+    const QString why = fromAnsi(file.reason).simplified();
+    const QString because = why.isEmpty() ? QString() : QStringLiteral(": ") + why;
+    switch (file.kind) {
+    case ImportCommand::Kind::Stored:
+        return QStringLiteral("guardada");
+    case ImportCommand::Kind::Refused:
+        return QStringLiteral("rechazada") + because;
+    case ImportCommand::Kind::Failed:
+        return QStringLiteral("error") + because;
+    case ImportCommand::Kind::Skipped:
+        return QStringLiteral("omitido") + because;
+    }
+    return {};
+}
+
 // Ends a run whose report could not be written in full.
 int outputFailed(const CheckedOutput& out) {
     say(stderr, QStringLiteral("No se pudo escribir en la salida estándar: %1").arg(out.reason()));
@@ -199,6 +226,7 @@ bool requested(int argc, char* argv[]) {
 }
 
 int run(int argc, char* argv[]) {
+    StopSignals::install();
     qInstallMessageHandler(quietQtMessages);
     // Scheduled runs have no screen, and nothing here is shown on one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -285,35 +313,56 @@ int run(int argc, char* argv[]) {
         Tfdm fdm;
         CommandRecordSets sets(fdm);
         CompanyConnection::connect(fdm.Velarix, server, company, user, password);
+        StopSignals::install(); // the client library took the signals over when it attached
         if (importing) {
             const QString folder =
                 ImportCommand::withClosingSeparator(a.options.value("--carpeta"));
             const QString type = a.options.value("--tipo");
             ImportCommand import;
-            const ImportCommand::Result result = import.run(
-                folder, type, sets, nullptr, [&out](const ImportCommand::FileOutcome& file) {
-                    QString line =
-                        fromAnsi(file.code) + QLatin1Char('\t') + file.fileName + QLatin1Char('\t');
-                    if (file.stored) {
-                        line += QStringLiteral("guardada");
-                    } else {
-                        const QString why = fromAnsi(file.reason).simplified();
-                        line += QStringLiteral("rechazada") +
-                                (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-                    }
-                    out.line(line);
-                });
+            ProgressLine progressLine(stderr, stdout);
+            QStringList failures;
+            ImportCommand::Result result;
+            {
+                const StopSignals::Graceful graceful;
+                result = import.run(
+                    folder, type, sets,
+                    [&progressLine](int done, int total) { progressLine.update(done, total); },
+                    [&](const ImportCommand::FileOutcome& file) {
+                        progressLine.makeWay();
+                        out.line(fromAnsi(file.code) + QLatin1Char('\t') + file.fileName +
+                                 QLatin1Char('\t') + outcomeText(file));
+                        if (file.kind == ImportCommand::Kind::Failed)
+                            failures << file.fileName + QStringLiteral(": ") +
+                                            fromAnsi(file.reason).simplified();
+                    },
+                    [] { return StopSignals::requested(); });
+            }
+            progressLine.finish();
             if (!result.folderExists) {
                 say(stderr, AppMessages::folderMissing + QLatin1Char(' ') + folder);
                 return 2;
             }
             refused = result.refused;
-            out.line(QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
-                                    "Rechazadas: %4.")
-                         .arg(type)
-                         .arg(result.filesListed)
-                         .arg(result.stored)
-                         .arg(result.refused));
+            QString summary = QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
+                                             "Rechazadas: %4.")
+                                  .arg(type)
+                                  .arg(result.filesDone)
+                                  .arg(result.stored)
+                                  .arg(result.refused);
+            if (result.skipped > 0) summary += QStringLiteral(" Omitidos: %1.").arg(result.skipped);
+            if (result.failed > 0) summary += QStringLiteral(" Con error: %1.").arg(result.failed);
+            out.line(summary);
+            for (const QString& failure : failures)
+                say(stderr, QStringLiteral("No se guardó %1").arg(failure));
+            if (StopSignals::requested()) {
+                say(stderr, QStringLiteral("Importación interrumpida por la señal %1: %2 de %3 "
+                                           "archivos revisados.")
+                                .arg(QString::fromLatin1(StopSignals::name(StopSignals::signal())))
+                                .arg(result.filesDone)
+                                .arg(result.filesListed));
+                failed = true;
+            }
+            if (result.failed > 0) failed = true;
         } else {
             TClientDataSet& list = sets.CRepcliente;
             if (MissingImagesCommand().run(list) <= 0) say(stderr, AppMessages::noMissingImages);

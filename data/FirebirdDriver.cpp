@@ -21,7 +21,9 @@ IMaster* master() {
     std::string text(buf, std::min<unsigned>(n, sizeof buf - 1));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    throw EDatabaseError("SQL Server Error: " + text);
+    const intptr_t* errors = status.getErrors();
+    const int code = errors && errors[0] == isc_arg_gds ? static_cast<int>(errors[1]) : 0;
+    throw EDatabaseError("SQL Server Error: " + text, code);
 }
 
 void check(CheckStatusWrapper& status) {

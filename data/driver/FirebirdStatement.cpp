@@ -345,7 +345,7 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             const unsigned described = s.inMeta->getType(&s.st, i) & ~1u;
             if (v.isNull()) continue;
             if (v.isString() || v.isBlob()) {
-                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes;
+                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes();
                 if (described == SQL_BLOB) {
                     b->setType(&s.st, i, SQL_BLOB);
                 } else {
@@ -388,7 +388,7 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             }
             *nullFlag = 0;
             if (v.isString() || v.isBlob()) {
-                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes;
+                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes();
                 if (t == SQL_BLOB) {
                     ISC_QUAD id;
                     s.writeBlob(bytes, id);

@@ -69,7 +69,7 @@ class ImportAndMissingListTest : public QObject {
         q.open();
         std::map<int, std::string> rows;
         while (q.next())
-            rows[q.integer(0)] = q.blob(1).bytes;
+            rows[q.integer(0)] = q.blob(1).bytes();
         q.close();
         return rows;
     }
@@ -217,6 +217,52 @@ class ImportAndMissingListTest : public QObject {
         QVERIFY(c.Panel5->isVisible());
         QVERIFY(!c.GrEncontrados->isVisible());
         QVERIFY(pictures(DemoBuilder::articleCode(1)).empty());
+    }
+
+    // A file removed after the folder was listed is skipped with its reason and the scan goes
+    // on; the stop hook ends a scan before the next file, keeping what was done.
+    void vanishedFileAndStopHook() {
+        const QString one = QString::fromStdString(DemoBuilder::articleCode(1));
+        const QString two = QString::fromStdString(DemoBuilder::articleCode(2));
+        const QString gone = QString::fromStdString(DemoBuilder::articleCode(4));
+        writeFile(folder_.filePath(one + ".jpg"), "uno");
+        writeFile(folder_.filePath(two + ".jpg"), "dos");
+        writeFile(folder_.filePath(gone + ".jpg"), "tres");
+        connect();
+        CommandRecordSets& sets = window_->recordSets();
+        const QString folder = ImportCommand::withClosingSeparator(folder_.path());
+        ImportCommand import;
+        QList<ImportCommand::FileOutcome> outcomes;
+        ImportCommand::Result r = import.run(
+            folder, "jpg", sets,
+            [&](int done, int) {
+                if (done == 1) QFile::remove(folder_.filePath(gone + ".jpg"));
+            },
+            [&](const ImportCommand::FileOutcome& f) { outcomes << f; });
+        QCOMPARE(r.filesListed, 3);
+        QCOMPARE(r.filesDone, 3);
+        QCOMPARE(r.stored, 2);
+        QCOMPARE(r.skipped, 1);
+        QVERIFY(!r.stopped);
+        QCOMPARE(outcomes.size(), 3);
+        for (const ImportCommand::FileOutcome& f : outcomes)
+            if (f.fileName == gone + ".jpg") {
+                QVERIFY(f.kind == ImportCommand::Kind::Skipped);
+                QCOMPARE(f.reason, std::string("ya no existe"));
+            } else {
+                QVERIFY(f.kind == ImportCommand::Kind::Stored);
+            }
+        QCOMPARE(foundRows(sets.CEncontrados).size(), 2);
+        QVERIFY(pictures(gone.toStdString()).empty());
+
+        writeFile(folder_.filePath(gone + ".jpg"), "tres");
+        int asked = 0;
+        r = import.run(folder, "jpg", sets, nullptr, nullptr, [&] { return ++asked > 1; });
+        QVERIFY(r.stopped);
+        QCOMPARE(r.filesListed, 3);
+        QCOMPARE(r.filesDone, 1);
+        QCOMPARE(r.stored + r.refused, 1);
+        QCOMPARE(foundRows(sets.CEncontrados).size(), 1);
     }
 
     // The popup menu acts on the focused grid: nothing without one; select all, then save
