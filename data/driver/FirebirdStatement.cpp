@@ -49,7 +49,7 @@ struct FirebirdStatementState {
 
     ~FirebirdStatementState() { freeAll(); }
 
-    void check() { FirebirdClient::check(st); }
+    void check() { FirebirdClient::check(*a, st); }
 
     // The connection's explicit transaction when one is active; else, for a select, the
     // attachment's reading transaction; else one of the statement's own (kept until the
@@ -72,21 +72,28 @@ struct FirebirdStatementState {
         if (!ownTra) return;
         const bool ended = commit ? ownTra.end(st, [](auto* t, auto* s) { t->commit(s); })
                                   : ownTra.end(st, [](auto* t, auto* s) { t->rollback(s); });
+        if (!ended) FirebirdClient::noteLost(*a, st);
         ownTra.reset(); // a transaction that failed to end is given up
         tra = nullptr;
-        if (!ended && commit) FirebirdClient::raiseStatus(st);
+        if (!ended && commit) FirebirdClient::raiseStatus(*a, st);
     }
 
     void closeCursor() {
         if (!rs) return;
-        if (!rs.end(st, [](auto* r, auto* s) { r->close(s); })) rs.reset();
+        if (!rs.end(st, [](auto* r, auto* s) { r->close(s); })) {
+            FirebirdClient::noteLost(*a, st);
+            rs.reset();
+        }
         onRow = false;
         atEnd = false;
     }
 
     void freeAll() noexcept {
         closeCursor();
-        if (stmt && !stmt.end(st, [](auto* x, auto* s) { x->free(s); })) stmt.reset();
+        if (stmt && !stmt.end(st, [](auto* x, auto* s) { x->free(s); })) {
+            FirebirdClient::noteLost(*a, st);
+            stmt.reset();
+        }
         inMeta.reset();
         outMeta.reset();
         try {
@@ -119,7 +126,7 @@ struct FirebirdStatementState {
                 bytes.append(seg.data(), got);
             }
             if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
-                FirebirdClient::raiseStatus(st);
+                FirebirdClient::raiseStatus(*a, st);
         } catch (...) {
             // Closed rather than only released, so the server lets go of it now.
             FirebirdStatus other;
@@ -139,10 +146,11 @@ struct FirebirdStatementState {
             if (st.hasData()) {
                 FirebirdStatus other;
                 blob.end(other, [](auto* b, auto* s) { b->cancel(s); });
-                FirebirdClient::raiseStatus(st);
+                FirebirdClient::raiseStatus(*a, st);
             }
         }
-        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) FirebirdClient::raiseStatus(st);
+        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
+            FirebirdClient::raiseStatus(*a, st);
     }
 
     void describeOutput() {
