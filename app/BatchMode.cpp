@@ -8,6 +8,7 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "ParallelImport.h"
 #include "PrintListingCommand.h"
 #include "ProgressLine.h"
 #include "TDBGridEh.h"
@@ -26,6 +27,8 @@
 #include <QMap>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,7 @@ const char* const usage =
     "Uso:\n"
     "  impimagenes importar --servidor RAIZ --cia CODIGO --usuario USUARIO --carpeta CARPETA "
     "--tipo EXTENSION\n"
+    "                       [--conexiones N]\n"
     "  impimagenes faltantes --servidor RAIZ --cia CODIGO --usuario USUARIO\n"
     "                        [--guardar ARCHIVO [--formato txt|csv|htm|rtf|xls]]\n"
     "                        [--imprimir ARCHIVO.pdf]\n"
@@ -53,6 +57,9 @@ const char* const usage =
     "importar lee sólo archivos regulares: una tubería, un socket o un dispositivo con nombre\n"
     "de imagen se informa \"omitido\" con el motivo. En una terminal, una línea de avance\n"
     "muestra los archivos hechos, los archivos por segundo y el tiempo que falta.\n"
+    "Con --conexiones N (de 1 a 16; 1 si no se indica) importa por N conexiones a la vez a\n"
+    "través de un servidor, con el mismo resultado que con una; las líneas por archivo salen\n"
+    "en el orden en que terminan. Una base de datos local (sin servidor) admite sólo una.\n"
     "\n"
     "Estado de salida:\n"
     "  0  todo guardado (o lista producida); los archivos omitidos no cuentan como error.\n"
@@ -61,6 +68,9 @@ const char* const usage =
     "  2  cualquier otro error, con su motivo: argumentos, conexión, derechos, disco, carpeta\n"
     "     ilegible, archivo ilegible, salida o archivo que no se pudo escribir, o la orden\n"
     "     interrumpida por SIGINT o SIGTERM (termina tras la transacción del archivo en curso).\n";
+
+// More connections than this only queue on the server's disk and the machine's cores.
+constexpr int mostConnections = 16;
 
 enum Command : unsigned { Importar = 1, Faltantes = 2 };
 
@@ -76,6 +86,7 @@ const OptionSpec optionSpecs[] = {
     {"--usuario", Importar | Faltantes, nullptr},
     {"--carpeta", Importar, nullptr},
     {"--tipo", Importar, nullptr},
+    {"--conexiones", Importar, nullptr},
     {"--guardar", Faltantes, nullptr},
     {"--formato", Faltantes, "--guardar"},
     {"--imprimir", Faltantes, nullptr},
@@ -309,10 +320,43 @@ int run(int argc, char* argv[]) {
             }
         }
         CompanyConnection::checkCompanyCode(company);
+        int connections = 1;
+        if (a.options.contains("--conexiones")) {
+            bool number = false;
+            connections = a.options.value("--conexiones").toInt(&number);
+            if (!number || connections < 1 || connections > mostConnections) {
+                say(stderr, QStringLiteral("--conexiones debe ser un número de 1 a %1: %2")
+                                .arg(mostConnections)
+                                .arg(a.options.value("--conexiones")));
+                return 2;
+            }
+        }
+        if (connections > 1 && !CompanyConnection::throughServer(server)) {
+            say(stderr,
+                QStringLiteral("--conexiones %1 necesita un servidor: la base de datos "
+                               "local %2 la abre este programa con una sola conexión. "
+                               "Indique un servidor en --servidor (por ejemplo "
+                               "127.0.0.1:%3) o use --conexiones 1.")
+                    .arg(connections)
+                    .arg(QDir::toNativeSeparators(CompanyConnection::location(server, company)))
+                    .arg(server));
+            return 2;
+        }
 
         Tfdm fdm;
         CommandRecordSets sets(fdm);
         CompanyConnection::connect(fdm.Velarix, server, company, user, password);
+        // The further connections of an import spread over several, each with its record sets.
+        std::vector<std::unique_ptr<Tfdm>> moreModules;
+        std::vector<std::unique_ptr<CommandRecordSets>> moreSets;
+        std::vector<CommandRecordSets*> allSets{&sets};
+        for (int c = 1; c < connections; ++c) {
+            moreModules.push_back(std::make_unique<Tfdm>());
+            moreSets.push_back(std::make_unique<CommandRecordSets>(*moreModules.back()));
+            CompanyConnection::connect(moreModules.back()->Velarix, server, company, user,
+                                       password);
+            allSets.push_back(moreSets.back().get());
+        }
         // The client library installs its own handling of both signals when it first
         // attaches; ours is put back, so that a stop comes only between two files.
         StopSignals::install();
@@ -326,18 +370,22 @@ int run(int argc, char* argv[]) {
             ImportCommand::Result result;
             {
                 const StopSignals::Graceful graceful;
-                result = import.run(
-                    folder, type, sets,
-                    [&progressLine](int done, int total) { progressLine.update(done, total); },
-                    [&](const ImportCommand::FileOutcome& file) {
-                        progressLine.makeWay();
-                        out.line(fromAnsi(file.code) + QLatin1Char('\t') + file.fileName +
-                                 QLatin1Char('\t') + outcomeText(file));
-                        if (file.kind == ImportCommand::Kind::Failed)
-                            failures << file.fileName + QStringLiteral(": ") +
-                                            fromAnsi(file.reason).simplified();
-                    },
-                    [] { return StopSignals::requested(); });
+                const auto showProgress = [&progressLine](int done, int total) {
+                    progressLine.update(done, total);
+                };
+                const auto report = [&](const ImportCommand::FileOutcome& file) {
+                    progressLine.makeWay();
+                    out.line(fromAnsi(file.code) + QLatin1Char('\t') + file.fileName +
+                             QLatin1Char('\t') + outcomeText(file));
+                    if (file.kind == ImportCommand::Kind::Failed)
+                        failures << file.fileName + QStringLiteral(": ") +
+                                        fromAnsi(file.reason).simplified();
+                };
+                const auto stopRequested = [] { return StopSignals::requested(); };
+                result = connections > 1
+                             ? ParallelImport::run(folder, type, allSets, showProgress, report,
+                                                   stopRequested)
+                             : import.run(folder, type, sets, showProgress, report, stopRequested);
             }
             progressLine.finish();
             if (!result.folderExists) {

@@ -40,7 +40,8 @@ class FirebirdDriver {
     bool inTransaction() const;
 
     // Statements prepared outside an explicit transaction run in one of their own, ended when
-    // the statement finishes (a cursor: when it is closed).
+    // the statement finishes (a cursor: when it is closed); a select under read committed
+    // isolation reads instead in the attachment's one read-only transaction.
     std::unique_ptr<FirebirdStatement> prepare(const std::string& sql);
 
     // Columns of the table's primary key in key order (upper-case names as stored).

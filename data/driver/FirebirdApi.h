@@ -35,6 +35,14 @@ struct FirebirdAttachment {
     bool wait = true;
     bool commitRetain = false;
     FirebirdHandle<Firebird::ITransaction> retained; // kept alive by a commit retaining
+    // Selects outside the explicit transaction read in this one, started at the first of them
+    // and kept until the attachment ends: read-only and read committed, so it sees every commit
+    // as a transaction of the statement's own would, holds back no garbage collection and, unlike
+    // a transaction per statement, costs the database no page write per query. Only under read
+    // committed isolation: a repeatable read kept open would read an ever older snapshot.
+    FirebirdHandle<Firebird::ITransaction> reading;
+    // The server dropped the connection (or it broke); it is closed on this side too.
+    bool lost = false;
     // relation -> (column -> precision) of exact-decimal columns, read once per relation.
     std::map<std::string, std::map<std::string, int>> precisions;
     // table -> its primary-key columns, read once per table while no DDL runs.
@@ -49,8 +57,17 @@ namespace FirebirdClient {
 // Raises "SQL Server Error: <formatted status>" when the status holds an error.
 void check(Firebird::CheckStatusWrapper& status);
 [[noreturn]] void raiseStatus(Firebird::CheckStatusWrapper& status);
+// The same for a call on the attachment `a`, noting on it an error that says the connection is
+// gone.
+void check(FirebirdAttachment& a, Firebird::CheckStatusWrapper& status);
+[[noreturn]] void raiseStatus(FirebirdAttachment& a, Firebird::CheckStatusWrapper& status);
+// Notes a status saying the connection is gone, and closes the connection on this side.
+void noteLost(FirebirdAttachment& a, Firebird::CheckStatusWrapper& status);
 Firebird::IMaster* master();
 // A transaction with the attachment's isolation and lock-wait options.
 FirebirdHandle<Firebird::ITransaction> startTransaction(FirebirdAttachment& a,
                                                         bool readOnly = false);
+// The attachment's reading transaction (started when needed), or null when the isolation is not
+// read committed and every statement needs a transaction of its own.
+Firebird::ITransaction* readingTransaction(FirebirdAttachment& a);
 } // namespace FirebirdClient
