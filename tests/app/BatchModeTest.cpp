@@ -11,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,6 +263,45 @@ class BatchModeTest : public QObject {
                           .arg(signal == SIGTERM ? "SIGTERM" : "SIGINT")
                           .arg(done)
                           .arg(total));
+    }
+
+    // Outside an import a signal ends a batch run at once with status 2 and a message, also
+    // once the client library is loaded and waiting: here for a server that never answers.
+    void signalWhileConnectingEndsTheRunAtOnce() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(listener, 1), 0);
+        socklen_t size = sizeof addr;
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+        const QString root = QStringLiteral("127.0.0.1/%1:/no/hay").arg(ntohs(addr.sin_port));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ISC_PASSWORD", "masterkey");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(IMPIMAGENES_EXE),
+                {"importar", "--servidor", root, "--cia", "001", "--usuario", "SYSDBA", "--carpeta",
+                 folder_.path(), "--tipo", "jpg"});
+        pollfd waiting{listener, POLLIN, 0};
+        const bool called = ::poll(&waiting, 1, 60000) == 1; // the client knocked
+        const int accepted = called ? ::accept(listener, nullptr, nullptr) : -1;
+        QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+        const bool ended = p.waitForFinished(60000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        if (accepted >= 0) ::close(accepted);
+        ::close(listener);
+        QVERIFY2(called, "the client never connected");
+        QVERIFY2(ended, "the run did not end after SIGTERM");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+                 QStringLiteral("\nInterrumpido por la señal SIGTERM.\n"));
     }
 
     // On a terminal the import draws one updating progress line on standard error and clears
