@@ -4,7 +4,7 @@
 // side: each round runs both, and the ratio reported is the median of the rounds' ratios.
 //
 //   bench_import [--archivos N] [--kb K] [--rondas R] [--servidor] [--escritura-sincrona]
-//                [--conexiones 1,2,4,8]
+//                [--conexiones 1,2,4,8] [--solo bare|importar]
 //
 // Builds a demo company in a temporary folder (embedded; --servidor goes through FB_SERVER,
 // 127.0.0.1) and N files of about K KB named after its articles. Between runs the inserted
@@ -14,6 +14,9 @@
 // Through a server, --conexiones also times the import spread over each number of connections
 // (`importar --conexiones`, connecting included) against the same one-connection bare loop,
 // and the bare loop split in as many client threads, each importing its share.
+//
+// --solo runs only one side, once, for counting its system calls (strace -f -c -e trace=pwrite64
+// bench_import --solo importar): forced writes make every page write a synchronous one.
 #include "../BenchSupport.h"
 #include "CommandRecordSets.h"
 #include "DemoDatabase.h"
@@ -157,6 +160,7 @@ int main(int argc, char* argv[]) {
     bool server = false;
     bool forcedWrites = false;
     std::vector<int> conexiones{1, 2, 4, 8};
+    std::string solo;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--archivos") && i + 1 < argc)
             archivos = std::atoi(argv[++i]);
@@ -168,6 +172,8 @@ int main(int argc, char* argv[]) {
             server = true;
         else if (!std::strcmp(argv[i], "--escritura-sincrona"))
             forcedWrites = true;
+        else if (!std::strcmp(argv[i], "--solo") && i + 1 < argc)
+            solo = argv[++i];
         else if (!std::strcmp(argv[i], "--conexiones") && i + 1 < argc) {
             conexiones.clear();
             for (const QString& n : QString::fromLatin1(argv[++i]).split(QLatin1Char(',')))
@@ -216,6 +222,24 @@ int main(int argc, char* argv[]) {
         cleaner.close();
     };
 
+    if (solo == "bare") {
+        std::printf("bare loop: %.3f s, %d stored\n",
+                    seconds([&] { bareLoop(demo.database(), files); }), archivos);
+        return 0;
+    }
+    if (solo == "importar") {
+        Tfdm fdm;
+        demo.configure(fdm.Velarix);
+        CommandRecordSets sets(fdm);
+        int stored = 0;
+        const double t = seconds([&] {
+            stored =
+                ImportCommand().run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr).stored;
+        });
+        std::printf("import: %.3f s, %d stored\n", t, stored);
+        return 0;
+    }
+
     // One connection: the command the window's F2 and the batch mode run, on record sets of its
     // own, against the bare loop; bare first in odd rounds, second in even ones.
     std::vector<double> bare, program, ratios;
@@ -247,6 +271,8 @@ int main(int argc, char* argv[]) {
                 runBare();
             }
             ratios.push_back(program.back() / bare.back());
+            std::printf("  round %d: bare %.3f s, import %.3f s, ratio %.2f\n", r + 1, bare.back(),
+                        program.back(), ratios.back());
             if (stored != archivos || found != archivos)
                 std::fprintf(stderr, "round %d: bare stored %d, import stored %d\n", r, stored,
                              found);
