@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "CommandRecordSets.h"
+#include "TSQLConnection.h"
 #include "Windows1252.h"
 #include "platform/FolderFiles.h"
 
@@ -132,6 +133,9 @@ ImportCommand::Result ImportCommand::run(const QString& folder, const QString& t
     const std::vector<FolderFiles::Entry> files = listFiles(folder, type);
     const int total = static_cast<int>(files.size());
     result.filesListed = total;
+    // The lookups of all files read in one read-only transaction, which costs no page write;
+    // each picture row is still written and committed in a transaction of its own.
+    const TSQLConnection::SharedReads reads(sets.connection());
     for (int i = 0; i < total; ++i) {
         if (stop && stop()) {
             result.stopped = true;

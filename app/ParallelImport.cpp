@@ -1,5 +1,7 @@
 #include "ParallelImport.h"
 
+#include "CommandRecordSets.h"
+#include "TSQLConnection.h"
 #include "platform/FolderFiles.h"
 
 #include <QFileInfo>
@@ -49,6 +51,7 @@ struct Shared {
 void work(Shared& shared, const QString& folder, const std::vector<FolderFiles::Entry>& files,
           const std::vector<std::vector<std::size_t>>& groups, CommandRecordSets& sets) {
     try {
+        const TSQLConnection::SharedReads reads(sets.connection());
         for (std::size_t g = shared.nextGroup++; g < groups.size() && !shared.halt;
              g = shared.nextGroup++) {
             for (const std::size_t i : groups[g]) {

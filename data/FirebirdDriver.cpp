@@ -77,9 +77,17 @@ FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOn
 }
 
 ITransaction* readingTransaction(FirebirdAttachment& a) {
-    if (a.isolation[0] != isc_tpb_read_committed) return nullptr;
+    if (a.sharingReads == 0 || a.isolation[0] != isc_tpb_read_committed) return nullptr;
     if (!a.reading) a.reading = startTransaction(a, true);
     return a.reading.get();
+}
+void endReading(FirebirdAttachment& a) noexcept {
+    if (!a.reading || a.sharingReads > 0 || a.readingCursors > 0) return;
+    FirebirdStatus st;
+    if (!a.reading.end(st, [](auto* t, auto* s) { t->commit(s); })) {
+        noteLost(a, st);
+        a.reading.reset();
+    }
 }
 } // namespace FirebirdClient
 
@@ -163,6 +171,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
     }
     a->clientDialect = std::min(options.dialect, a->dialect);
+    a->sharingReads = sharingReads_;
     att_ = std::move(a);
 }
 
@@ -190,6 +199,13 @@ std::string FirebirdDriver::quoteChar() const {
     // Quoted names exist only in dialect 3, on both sides of the connection.
     const int d = att_ ? att_->clientDialect : options_.dialect;
     return d >= 3 ? "\"" : "";
+}
+
+void FirebirdDriver::shareReads(bool share) noexcept {
+    sharingReads_ += share ? 1 : -1;
+    if (!att_) return;
+    att_->sharingReads = sharingReads_;
+    FirebirdClient::endReading(*att_);
 }
 
 bool FirebirdDriver::inTransaction() const {

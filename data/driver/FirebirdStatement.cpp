@@ -46,6 +46,7 @@ struct FirebirdStatementState {
     std::vector<unsigned char> cached;
     bool onRow = false;
     bool atEnd = false;
+    bool cursorReads = false; // the open cursor reads in the attachment's reading transaction
 
     ~FirebirdStatementState() { freeAll(); }
 
@@ -86,6 +87,11 @@ struct FirebirdStatementState {
         }
         onRow = false;
         atEnd = false;
+        if (cursorReads) {
+            cursorReads = false;
+            --a->readingCursors;
+            FirebirdClient::endReading(*a);
+        }
     }
 
     void freeAll() noexcept {
@@ -423,6 +429,10 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             s.rs.reset(
                 s.stmt->openCursor(&s.st, s.tra, meta.get(), buf.data(), s.outMeta.get(), 0));
             s.check();
+            if (s.tra == s.a->reading.get()) {
+                s.cursorReads = true;
+                ++s.a->readingCursors;
+            }
         } else {
             const bool hasOutput = !s.cols.empty();
             s.stmt->execute(&s.st, s.tra, meta.get(), buf.data(),
