@@ -8,7 +8,9 @@
 #include "ImportCommand.h"
 #include "InstallationSettings.h"
 #include "MissingImagesCommand.h"
+#include "ParallelImport.h"
 #include "PrintListingCommand.h"
+#include "ProgressLine.h"
 #include "TDBGridEh.h"
 #include "TDataSource.h"
 #include "TPrintDBGridEh.h"
@@ -17,6 +19,7 @@
 #include "Windows1252.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopSignals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +27,8 @@
 #include <QMap>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,7 @@ const char* const usage =
     "Uso:\n"
     "  impimagenes importar --servidor RAIZ --cia CODIGO --usuario USUARIO --carpeta CARPETA "
     "--tipo EXTENSION\n"
+    "                       [--conexiones N]\n"
     "  impimagenes faltantes --servidor RAIZ --cia CODIGO --usuario USUARIO\n"
     "                        [--guardar ARCHIVO [--formato txt|csv|htm|rtf|xls]]\n"
     "                        [--imprimir ARCHIVO.pdf]\n"
@@ -48,9 +54,23 @@ const char* const usage =
     "La clave se toma sólo de la variable de entorno ISC_PASSWORD.\n"
     "Sin orden, el programa abre su ventana (las opciones de Qt, como -style fusion, son suyas).\n"
     "\n"
-    "Estado de salida: 0 todo guardado (o lista producida), 1 alguna imagen rechazada por la\n"
-    "base de datos, 2 cualquier error (argumentos, conexión, carpeta, archivo ilegible, salida\n"
-    "o archivo que no se pudo escribir).\n";
+    "importar lee sólo archivos regulares: una tubería, un socket o un dispositivo con nombre\n"
+    "de imagen se informa \"omitido\" con el motivo. En una terminal, una línea de avance\n"
+    "muestra los archivos hechos, los archivos por segundo y el tiempo que falta.\n"
+    "Con --conexiones N (de 1 a 16; 1 si no se indica) importa por N conexiones a la vez a\n"
+    "través de un servidor, con el mismo resultado que con una; las líneas por archivo salen\n"
+    "en el orden en que terminan. Una base de datos local (sin servidor) admite sólo una.\n"
+    "\n"
+    "Estado de salida:\n"
+    "  0  todo guardado (o lista producida); los archivos omitidos no cuentan como error.\n"
+    "  1  la base de datos rechazó alguna imagen por sus datos (clave o restricción) y no\n"
+    "     hubo otro error.\n"
+    "  2  cualquier otro error, con su motivo: argumentos, conexión, derechos, disco, carpeta\n"
+    "     ilegible, archivo ilegible, salida o archivo que no se pudo escribir, o la orden\n"
+    "     interrumpida por SIGINT o SIGTERM (termina tras la transacción del archivo en curso).\n";
+
+// More connections than this only queue on the server's disk and the machine's cores.
+constexpr int mostConnections = 16;
 
 enum Command : unsigned { Importar = 1, Faltantes = 2 };
 
@@ -66,6 +86,7 @@ const OptionSpec optionSpecs[] = {
     {"--usuario", Importar | Faltantes, nullptr},
     {"--carpeta", Importar, nullptr},
     {"--tipo", Importar, nullptr},
+    {"--conexiones", Importar, nullptr},
     {"--guardar", Faltantes, nullptr},
     {"--formato", Faltantes, "--guardar"},
     {"--imprimir", Faltantes, nullptr},
@@ -158,6 +179,23 @@ void printListing(TClientDataSet& list, CheckedOutput& out) {
     }
 }
 
+// The end of a per-file line: what became of the file.
+QString outcomeText(const ImportCommand::FileOutcome& file) {
+    const QString why = fromAnsi(file.reason).simplified();
+    const QString because = why.isEmpty() ? QString() : QStringLiteral(": ") + why;
+    switch (file.kind) {
+    case ImportCommand::Kind::Stored:
+        return QStringLiteral("guardada");
+    case ImportCommand::Kind::Refused:
+        return QStringLiteral("rechazada") + because;
+    case ImportCommand::Kind::Failed:
+        return QStringLiteral("error") + because;
+    case ImportCommand::Kind::Skipped:
+        return QStringLiteral("omitido") + because;
+    }
+    return {};
+}
+
 // Ends a run whose report could not be written in full.
 int outputFailed(const CheckedOutput& out) {
     say(stderr, QStringLiteral("No se pudo escribir en la salida estándar: %1").arg(out.reason()));
@@ -199,6 +237,7 @@ bool requested(int argc, char* argv[]) {
 }
 
 int run(int argc, char* argv[]) {
+    StopSignals::install();
     qInstallMessageHandler(quietQtMessages);
     // Scheduled runs have no screen, and nothing here is shown on one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -281,39 +320,99 @@ int run(int argc, char* argv[]) {
             }
         }
         CompanyConnection::checkCompanyCode(company);
+        int connections = 1;
+        if (a.options.contains("--conexiones")) {
+            bool number = false;
+            connections = a.options.value("--conexiones").toInt(&number);
+            if (!number || connections < 1 || connections > mostConnections) {
+                say(stderr, QStringLiteral("--conexiones debe ser un número de 1 a %1: %2")
+                                .arg(mostConnections)
+                                .arg(a.options.value("--conexiones")));
+                return 2;
+            }
+        }
+        if (connections > 1 && !CompanyConnection::throughServer(server)) {
+            say(stderr,
+                QStringLiteral("--conexiones %1 necesita un servidor: la base de datos "
+                               "local %2 la abre este programa con una sola conexión. "
+                               "Indique un servidor en --servidor (por ejemplo "
+                               "127.0.0.1:%3) o use --conexiones 1.")
+                    .arg(connections)
+                    .arg(QDir::toNativeSeparators(CompanyConnection::location(server, company)))
+                    .arg(server));
+            return 2;
+        }
 
         Tfdm fdm;
         CommandRecordSets sets(fdm);
         CompanyConnection::connect(fdm.Velarix, server, company, user, password);
+        // The further connections of an import spread over several, each with its record sets.
+        std::vector<std::unique_ptr<Tfdm>> moreModules;
+        std::vector<std::unique_ptr<CommandRecordSets>> moreSets;
+        std::vector<CommandRecordSets*> allSets{&sets};
+        for (int c = 1; c < connections; ++c) {
+            moreModules.push_back(std::make_unique<Tfdm>());
+            moreSets.push_back(std::make_unique<CommandRecordSets>(*moreModules.back()));
+            CompanyConnection::connect(moreModules.back()->Velarix, server, company, user,
+                                       password);
+            allSets.push_back(moreSets.back().get());
+        }
+        // The client library installs its own handling of both signals when it first
+        // attaches; ours is put back, so that a stop comes only between two files.
+        StopSignals::install();
         if (importing) {
             const QString folder =
                 ImportCommand::withClosingSeparator(a.options.value("--carpeta"));
             const QString type = a.options.value("--tipo");
             ImportCommand import;
-            const ImportCommand::Result result = import.run(
-                folder, type, sets, nullptr, [&out](const ImportCommand::FileOutcome& file) {
-                    QString line =
-                        fromAnsi(file.code) + QLatin1Char('\t') + file.fileName + QLatin1Char('\t');
-                    if (file.stored) {
-                        line += QStringLiteral("guardada");
-                    } else {
-                        const QString why = fromAnsi(file.reason).simplified();
-                        line += QStringLiteral("rechazada") +
-                                (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-                    }
-                    out.line(line);
-                });
+            ProgressLine progressLine(stderr, stdout);
+            QStringList failures;
+            ImportCommand::Result result;
+            {
+                const StopSignals::Graceful graceful;
+                const auto showProgress = [&progressLine](int done, int total) {
+                    progressLine.update(done, total);
+                };
+                const auto report = [&](const ImportCommand::FileOutcome& file) {
+                    progressLine.makeWay();
+                    out.line(fromAnsi(file.code) + QLatin1Char('\t') + file.fileName +
+                             QLatin1Char('\t') + outcomeText(file));
+                    if (file.kind == ImportCommand::Kind::Failed)
+                        failures << file.fileName + QStringLiteral(": ") +
+                                        fromAnsi(file.reason).simplified();
+                };
+                const auto stopRequested = [] { return StopSignals::requested(); };
+                result = connections > 1
+                             ? ParallelImport::run(folder, type, allSets, showProgress, report,
+                                                   stopRequested)
+                             : import.run(folder, type, sets, showProgress, report, stopRequested);
+            }
+            progressLine.finish();
             if (!result.folderExists) {
                 say(stderr, AppMessages::folderMissing + QLatin1Char(' ') + folder);
                 return 2;
             }
             refused = result.refused;
-            out.line(QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
-                                    "Rechazadas: %4.")
-                         .arg(type)
-                         .arg(result.filesListed)
-                         .arg(result.stored)
-                         .arg(result.refused));
+            QString summary = QStringLiteral("Archivos de tipo %1 revisados: %2. Guardadas: %3. "
+                                             "Rechazadas: %4.")
+                                  .arg(type)
+                                  .arg(result.filesDone)
+                                  .arg(result.stored)
+                                  .arg(result.refused);
+            if (result.skipped > 0) summary += QStringLiteral(" Omitidos: %1.").arg(result.skipped);
+            if (result.failed > 0) summary += QStringLiteral(" Con error: %1.").arg(result.failed);
+            out.line(summary);
+            for (const QString& failure : failures)
+                say(stderr, QStringLiteral("No se guardó %1").arg(failure));
+            if (StopSignals::requested()) {
+                say(stderr, QStringLiteral("Importación interrumpida por la señal %1: %2 de %3 "
+                                           "archivos revisados.")
+                                .arg(QString::fromLatin1(StopSignals::name(StopSignals::signal())))
+                                .arg(result.filesDone)
+                                .arg(result.filesListed));
+                failed = true;
+            }
+            if (result.failed > 0) failed = true;
         } else {
             TClientDataSet& list = sets.CRepcliente;
             if (MissingImagesCommand().run(list) <= 0) say(stderr, AppMessages::noMissingImages);

@@ -6,7 +6,8 @@
 //                         [--guardar FILE [--formato txt|csv|htm|rtf|xls]] [--imprimir FILE.pdf]
 // The password comes only from ISC_PASSWORD; the user defaults to ISC_USER, the server root to
 // the first of the installation's list.
-// Exit status: 0 done, 1 some picture row refused, 2 any error.
+// Exit status: 0 done, 1 some picture row refused for its data and nothing else failed, 2 any
+// other failure or a stop by SIGTERM/SIGINT.
 #include <QString>
 
 namespace BatchMode {

@@ -7,7 +7,7 @@
 CommandRecordSets::CommandRecordSets(Tfdm& fdm)
     : PArticulo(&Components, "PArticulo", &fdm.TArticulo),
       PNotadoc(&Components, "PNotadoc", &fdm.QFotosart),
-      PRepcliente(&Components, "PRepcliente", &fdm.QRepcliente) {
+      PRepcliente(&Components, "PRepcliente", &fdm.QRepcliente), connection_(fdm.Velarix) {
     DeclaredFields::encontrados(CEncontrados);
     CArticulo.ProviderName = "PArticulo";
     DeclaredFields::articulo(CArticulo);

@@ -7,6 +7,7 @@
 #include "TDataSetProvider.h"
 #include "TRecordingProvider.h"
 
+class TSQLConnection;
 class Tfdm;
 
 class CommandRecordSets {
@@ -16,6 +17,9 @@ class CommandRecordSets {
     CommandRecordSets(const CommandRecordSets&) = delete;
     CommandRecordSets& operator=(const CommandRecordSets&) = delete;
 
+    // The data module's connection the record sets read through.
+    TSQLConnection& connection() const { return connection_; }
+
     TComponentOwner Components; // first: the record sets find their providers here
     TClientDataSet CEncontrados{&Components, "CEncontrados"}; // found list, no provider
     TClientDataSet CArticulo{&Components, "CArticulo"};       // article lookup by code
@@ -24,4 +28,7 @@ class CommandRecordSets {
     TRecordingProvider PNotadoc;
     TClientDataSet CRepcliente{&Components, "CRepcliente"}; // articles without picture
     TDataSetProvider PRepcliente;
+
+  private:
+    TSQLConnection& connection_;
 };

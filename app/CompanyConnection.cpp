@@ -13,6 +13,20 @@ QString location(const QString& server, const QString& company) {
     return server + QStringLiteral("/datos/") + company + QStringLiteral("/velarix.fdb");
 }
 
+bool throughServer(const QString& server) {
+    if (server.contains(QStringLiteral("://"))) return true;
+#ifdef _WIN32
+    if (server.startsWith(QStringLiteral("\\\\"))) return true;
+#endif
+    const qsizetype colon = server.indexOf(QLatin1Char(':'));
+    if (colon < 0) return false;
+#ifdef _WIN32
+    // "C:\..." is a drive, not a host of one letter.
+    if (colon == 1 && server.at(0).isLetter()) return false;
+#endif
+    return colon > 0;
+}
+
 void checkCompanyCode(const QString& company) {
     if (company.contains(QLatin1Char('/')) || company.contains(QLatin1Char('\\')) ||
         company.contains(QStringLiteral("..")) || company == QLatin1String("."))

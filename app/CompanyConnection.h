@@ -9,6 +9,10 @@ class TSQLConnection;
 namespace CompanyConnection {
 // The database location for a server root and a company code, joined as they are.
 QString location(const QString& server, const QString& company);
+// Whether the server root names a database server ("host:/path", "host/port:path",
+// "inet://host/path", "\\host\path" on Windows) rather than a folder whose databases the
+// program opens itself (embedded), as the client library tells them apart.
+bool throughServer(const QString& server);
 // A company code is a short name of a folder under "datos": one holding a path separator or
 // "..", or being ".", would reach the database of another installation. Such a code raises
 // (the message is Spanish, in Windows-1252 like every exception text).

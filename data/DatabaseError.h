@@ -6,6 +6,12 @@
 class EDatabaseError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    // `code`: the database's own error code (the first of its status), 0 for checks of ours.
+    EDatabaseError(const std::string& text, int code) : std::runtime_error(text), code_(code) {}
+    int code() const { return code_; }
+
+  private:
+    int code_ = 0;
 };
 
 // Errors a component raises about itself carry its name in front: "CArticulo: ...".

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace Firebird;
 
@@ -21,11 +22,42 @@ IMaster* master() {
     std::string text(buf, std::min<unsigned>(n, sizeof buf - 1));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    throw EDatabaseError("SQL Server Error: " + text);
+    const intptr_t* errors = status.getErrors();
+    const int code = errors && errors[0] == isc_arg_gds ? static_cast<int>(errors[1]) : 0;
+    throw EDatabaseError("SQL Server Error: " + text, code);
 }
 
 void check(CheckStatusWrapper& status) {
     if (status.getState() & IStatus::STATE_ERRORS) raiseStatus(status);
+}
+
+void noteLost(FirebirdAttachment& a, CheckStatusWrapper& status) {
+    // The codes of a connection that is gone: dropped by the server (an administrator deleting
+    // the attachment, a shutdown) or broken on the way.
+    static constexpr ISC_STATUS gone[] = {
+        isc_att_shutdown, isc_shutdown,      isc_conn_lost,         isc_network_error,
+        isc_net_read_err, isc_net_write_err, isc_lost_db_connection};
+    if (a.lost || !a.att) return;
+    const intptr_t* errors = status.getErrors();
+    for (const intptr_t* e = errors; e && *e != isc_arg_end; e += 2)
+        if (e[0] == isc_arg_gds &&
+            std::find(std::begin(gone), std::end(gone), e[1]) != std::end(gone))
+            a.lost = true;
+    if (!a.lost) return;
+    // Closed on this side at once: every later call (ending a transaction, releasing a
+    // handle, detaching) then fails without a word to the server, which may never answer a
+    // connection it dropped.
+    FirebirdStatus ignored;
+    a.att->cancelOperation(&ignored, fb_cancel_abort);
+}
+
+[[noreturn]] void raiseStatus(FirebirdAttachment& a, CheckStatusWrapper& status) {
+    noteLost(a, status);
+    raiseStatus(status);
+}
+
+void check(FirebirdAttachment& a, CheckStatusWrapper& status) {
+    if (status.getState() & IStatus::STATE_ERRORS) raiseStatus(a, status);
 }
 
 FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOnly) {
@@ -40,8 +72,22 @@ FirebirdHandle<ITransaction> startTransaction(FirebirdAttachment& a, bool readOn
     tpb[n++] = a.wait ? isc_tpb_wait : isc_tpb_nowait;
     FirebirdStatus st;
     FirebirdHandle<ITransaction> tra(a.att->startTransaction(&st, n, tpb));
-    check(st);
+    check(a, st);
     return tra;
+}
+
+ITransaction* readingTransaction(FirebirdAttachment& a) {
+    if (a.sharingReads == 0 || a.isolation[0] != isc_tpb_read_committed) return nullptr;
+    if (!a.reading) a.reading = startTransaction(a, true);
+    return a.reading.get();
+}
+void endReading(FirebirdAttachment& a) noexcept {
+    if (!a.reading || a.sharingReads > 0 || a.readingCursors > 0) return;
+    FirebirdStatus st;
+    if (!a.reading.end(st, [](auto* t, auto* s) { t->commit(s); })) {
+        noteLost(a, st);
+        a.reading.reset();
+    }
 }
 } // namespace FirebirdClient
 
@@ -125,6 +171,7 @@ void FirebirdDriver::attach(const TDriverOptions& options, bool create, bool for
         a->dialect = static_cast<int>(isc_portable_integer(info + 3, static_cast<short>(len)));
     }
     a->clientDialect = std::min(options.dialect, a->dialect);
+    a->sharingReads = sharingReads_;
     att_ = std::move(a);
 }
 
@@ -132,9 +179,11 @@ FirebirdAttachment::~FirebirdAttachment() {
     // Kept statements first: they belong to the attachment.
     idleStatements.clear();
     FirebirdStatus st;
-    for (FirebirdHandle<ITransaction>* t : {&tra, &retained})
-        if (*t) t->end(st, [](auto* x, auto* s) { x->rollback(s); });
-    if (att) att.end(st, [](auto* x, auto* s) { x->detach(s); });
+    for (FirebirdHandle<ITransaction>* t : {&tra, &retained, &reading})
+        if (*t && !t->end(st, [](auto* x, auto* s) { x->rollback(s); }))
+            FirebirdClient::noteLost(*this, st);
+    if (att && !att.end(st, [](auto* x, auto* s) { x->detach(s); }))
+        FirebirdClient::noteLost(*this, st);
     // Whatever failed to end is released by its handle.
 }
 
@@ -150,6 +199,13 @@ std::string FirebirdDriver::quoteChar() const {
     // Quoted names exist only in dialect 3, on both sides of the connection.
     const int d = att_ ? att_->clientDialect : options_.dialect;
     return d >= 3 ? "\"" : "";
+}
+
+void FirebirdDriver::shareReads(bool share) noexcept {
+    sharingReads_ += share ? 1 : -1;
+    if (!att_) return;
+    att_->sharingReads = sharingReads_;
+    FirebirdClient::endReading(*att_);
 }
 
 bool FirebirdDriver::inTransaction() const {
@@ -177,7 +233,7 @@ void FirebirdDriver::commit() {
     } else {
         a.tra.end(st, [](auto* t, auto* s) { t->commit(s); });
     }
-    FirebirdClient::check(st);
+    FirebirdClient::check(a, st);
 }
 
 void FirebirdDriver::rollback() {
@@ -186,8 +242,9 @@ void FirebirdDriver::rollback() {
     FirebirdStatus st;
     if (!a.tra.end(st, [](auto* t, auto* s) { t->rollback(s); })) {
         // The transaction is unusable either way: drop it so a new one can start.
+        FirebirdClient::noteLost(a, st);
         a.tra.reset();
-        FirebirdClient::raiseStatus(st);
+        FirebirdClient::raiseStatus(a, st);
     }
 }
 

@@ -38,9 +38,14 @@ class FirebirdDriver {
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Between shareReads(true) and shareReads(false) (nested pairs count), selects outside the
+    // explicit transaction share one read-only read-committed transaction instead of each
+    // starting and committing its own, which costs the database page writes.
+    void shareReads(bool share) noexcept;
 
     // Statements prepared outside an explicit transaction run in one of their own, ended when
-    // the statement finishes (a cursor: when it is closed).
+    // the statement finishes (a cursor: when it is closed); while reads are shared, a select
+    // under read committed isolation reads instead in one read-only transaction.
     std::unique_ptr<FirebirdStatement> prepare(const std::string& sql);
 
     // Columns of the table's primary key in key order (upper-case names as stored).
@@ -56,6 +61,7 @@ class FirebirdDriver {
 
     TDriverOptions options_;
     std::unique_ptr<FirebirdAttachment> att_;
+    int sharingReads_ = 0;
 };
 
 // Text of a driver-side failure: "Driver Error: <text>".

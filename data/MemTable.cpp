@@ -33,6 +33,10 @@ std::int64_t pow10(int n) {
 }
 
 constexpr std::size_t kChunk = 1u << 20;
+// A blob from this size on stays in its own buffer; its slot holds kShared and the buffer's
+// index in blobs_.
+constexpr std::size_t kShareFrom = 64u << 10;
+constexpr std::uint32_t kShared = 0xFFFFFFFFu;
 } // namespace
 
 MemTable::MemTable(std::vector<MemColumn> columns) : cols_(std::move(columns)) {
@@ -87,7 +91,10 @@ const unsigned char* MemTable::store(const std::string& image) {
 }
 
 const unsigned char* MemTable::slot(std::uint32_t id, int col) const {
-    const unsigned char* row = rows_[id];
+    return slotIn(rows_[id], col);
+}
+
+const unsigned char* MemTable::slotIn(const unsigned char* row, int col) const {
     const int fixed = fixedOffset_[static_cast<std::size_t>(col)];
     if (fixed >= 0) return row + fixed;
     // Walk from the last column with a known offset.
@@ -112,12 +119,36 @@ const unsigned char* MemTable::slot(std::uint32_t id, int col) const {
         case Kind::Text32: {
             std::uint32_t n;
             std::memcpy(&n, p, 4);
-            p += 4 + n;
+            p += 4 + (n == kShared ? 4 : n);
             break;
         }
         }
     }
     return p;
+}
+
+const std::string* MemTable::sharedBlob(const unsigned char* p) const {
+    std::uint32_t n;
+    std::memcpy(&n, p, 4);
+    if (n != kShared) return nullptr;
+    std::uint32_t index;
+    std::memcpy(&index, p + 4, 4);
+    return blobs_[index].get();
+}
+
+// The buffers a record's image keeps go when nothing else holds them.
+void MemTable::releaseBlobs(const unsigned char* row) {
+    if (blobs_.empty()) return;
+    for (std::size_t c = 0; c < cols_.size(); ++c) {
+        if (kindOf(cols_[c]) != Kind::Text32 || ((row[c >> 3] >> (c & 7)) & 1)) continue;
+        const unsigned char* p = slotIn(row, static_cast<int>(c));
+        std::uint32_t n;
+        std::memcpy(&n, p, 4);
+        if (n != kShared) continue;
+        std::uint32_t index;
+        std::memcpy(&index, p + 4, 4);
+        blobs_[index].reset();
+    }
 }
 
 bool MemTable::isNull(std::uint32_t id, int col) const {
@@ -132,6 +163,7 @@ std::string_view MemTable::text(std::uint32_t id, int col) const {
         std::memcpy(&n, p, 2);
         return {reinterpret_cast<const char*>(p + 2), n};
     }
+    if (const std::string* shared = sharedBlob(p)) return *shared;
     std::uint32_t n;
     std::memcpy(&n, p, 4);
     return {reinterpret_cast<const char*>(p + 4), n};
@@ -164,8 +196,16 @@ TValue MemTable::value(std::uint32_t id, int col) const {
     case TFieldType::ftBCD:
         return TValue(TDecimal{number(id, col), c.scale});
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown:
-        return TValue(TBlob{std::string(text(id, col))});
+    case TFieldType::ftUnknown: {
+        const unsigned char* p = slot(id, col);
+        std::uint32_t n;
+        std::memcpy(&n, p, 4);
+        if (n != kShared)
+            return TValue(TBlob{std::string(reinterpret_cast<const char*>(p + 4), n)});
+        std::uint32_t index;
+        std::memcpy(&index, p + 4, 4);
+        return TValue(TBlob(blobs_[index]));
+    }
     }
     return {};
 }
@@ -181,14 +221,18 @@ std::vector<TValue> MemTable::values(std::uint32_t id) const {
 // ---- RowBuilder
 
 MemTable::RowBuilder::RowBuilder(MemTable& t)
-    : t_(t), text_(t.cols_.size()), num_(t.cols_.size()), isNull_(t.cols_.size(), 1) {}
+    : t_(t), text_(t.cols_.size()), num_(t.cols_.size()), isNull_(t.cols_.size(), 1),
+      shared_(t.cols_.size()) {}
 
 void MemTable::RowBuilder::reset() {
     std::fill(isNull_.begin(), isNull_.end(), 1);
+    for (auto& blob : shared_)
+        blob.reset();
 }
 
 void MemTable::RowBuilder::setNull(int col) {
     isNull_[static_cast<std::size_t>(col)] = 1;
+    shared_[static_cast<std::size_t>(col)].reset();
 }
 
 void MemTable::RowBuilder::setText(int col, std::string_view s) {
@@ -196,6 +240,14 @@ void MemTable::RowBuilder::setText(int col, std::string_view s) {
     if (kindOf(t_.cols_[c]) == Kind::Text16 && s.size() > 65535) s = s.substr(0, 65535);
     text_[c] = s;
     isNull_[c] = 0;
+    shared_[c].reset();
+}
+
+void MemTable::RowBuilder::setBlob(int col, const TBlob& blob) {
+    const auto c = static_cast<std::size_t>(col);
+    setText(col, blob.bytes());
+    if (kindOf(t_.cols_[c]) == Kind::Text32 && blob.bytes().size() >= kShareFrom)
+        shared_[c] = blob.shared();
 }
 
 void MemTable::RowBuilder::setInteger(int col, std::int32_t v) {
@@ -217,7 +269,7 @@ void MemTable::RowBuilder::setValue(int col, const TValue& v) {
     const MemColumn& c = t_.cols_[static_cast<std::size_t>(col)];
     if (v.isNull()) return setNull(col);
     if (v.isString()) return setText(col, v.asString());
-    if (v.isBlob()) return setText(col, v.asBlob().bytes);
+    if (v.isBlob()) return setBlob(col, v.asBlob());
     if (v.isInteger()) {
         if (c.type == TFieldType::ftBCD)
             return setDecimalUnits(col, std::int64_t{v.asInteger()} * pow10(c.scale));
@@ -259,6 +311,13 @@ void MemTable::RowBuilder::finish() {
             break;
         }
         case Kind::Text32: {
+            if (!null && shared_[c]) {
+                const auto index = static_cast<std::uint32_t>(t_.blobs_.size());
+                t_.blobs_.push_back(shared_[c]);
+                buf_.append(reinterpret_cast<const char*>(&kShared), 4);
+                buf_.append(reinterpret_cast<const char*>(&index), 4);
+                break;
+            }
             const auto n = static_cast<std::uint32_t>(null ? 0 : text_[c].size());
             buf_.append(reinterpret_cast<const char*>(&n), 4);
             if (n) buf_.append(text_[c].data(), n);
@@ -278,7 +337,10 @@ std::uint32_t MemTable::RowBuilder::append() {
 
 void MemTable::RowBuilder::replace(std::uint32_t id) {
     finish();
-    if (!t_.rows_[id]) ++t_.live_;
+    if (!t_.rows_[id])
+        ++t_.live_;
+    else
+        t_.releaseBlobs(t_.rows_[id]);
     t_.rows_[id] = t_.store(buf_);
     reset();
 }
@@ -299,6 +361,7 @@ void MemTable::replaceValues(std::uint32_t id, const std::vector<TValue>& values
 
 void MemTable::remove(std::uint32_t id) {
     if (rows_[id]) {
+        releaseBlobs(rows_[id]);
         rows_[id] = nullptr;
         --live_;
     }
@@ -310,6 +373,7 @@ void MemTable::clear() {
     chunks_.clear();
     chunkUsed_ = chunkSize_ = chunkBytes_ = 0;
     live_ = 0;
+    blobs_.clear();
 }
 
 std::size_t MemTable::bytesReserved() const {

@@ -4,7 +4,9 @@
 // 8 for decimals) or a length and the bytes (u16 for text, u32 for blobs). Short texts take no
 // heap allocation of their own; a 1,000,000-row result costs its bytes plus about a dozen per row.
 // Records are named by ids that never change while the table lives; changing a record writes a
-// new image and leaves the old bytes unused until the table is emptied.
+// new image and leaves the old bytes unused until the table is emptied. A large blob (a picture)
+// is not copied into the image: the record keeps the blob's own shared buffer, released when
+// the record is changed or removed.
 #include "Value.h"
 
 #include <cstdint>
@@ -45,6 +47,7 @@ class MemTable {
         void reset();
         void setNull(int col);
         void setText(int col, std::string_view s);         // strings, fixed strings and blobs
+        void setBlob(int col, const TBlob& blob);          // large ones kept by their buffer
         void setInteger(int col, std::int32_t v);          // small and plain integers
         void setDecimalUnits(int col, std::int64_t units); // in the column's scale
         void setDate(int col, TDate d);
@@ -58,6 +61,7 @@ class MemTable {
         std::vector<std::string_view> text_;
         std::vector<std::int64_t> num_;
         std::vector<unsigned char> isNull_;
+        std::vector<std::shared_ptr<const std::string>> shared_;
         std::string buf_;
     };
 
@@ -77,7 +81,10 @@ class MemTable {
 
   private:
     const unsigned char* slot(std::uint32_t id, int col) const;
+    const unsigned char* slotIn(const unsigned char* row, int col) const;
     const unsigned char* store(const std::string& image);
+    void releaseBlobs(const unsigned char* row);
+    const std::string* sharedBlob(const unsigned char* slot) const; // null: inline bytes
 
     std::vector<MemColumn> cols_;
     std::vector<int>
@@ -89,4 +96,5 @@ class MemTable {
     std::size_t chunkSize_ = 0;
     std::size_t chunkBytes_ = 0;
     std::uint32_t live_ = 0;
+    std::vector<std::shared_ptr<const std::string>> blobs_; // kept by records, by index
 };

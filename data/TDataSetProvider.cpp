@@ -72,7 +72,7 @@ std::unique_ptr<MemTable> TDataSetProvider::AS_GetRecords(int /*count: always al
                 case TFieldType::ftBlob:
                 case TFieldType::ftUnknown:
                     blobs[static_cast<std::size_t>(c)] = q.blob(c);
-                    row.setText(c, blobs[static_cast<std::size_t>(c)].bytes);
+                    row.setBlob(c, blobs[static_cast<std::size_t>(c)]);
                     break;
                 }
             }

@@ -47,7 +47,7 @@ TValue TField::value() const {
 std::string TField::asString() const {
     const TValue v = value();
     if (v.isNull()) return {};
-    if (v.isBlob()) return v.asBlob().bytes;
+    if (v.isBlob()) return v.asBlob().bytes();
     if (v.isDecimal()) return v.asDecimal().toString();
     if (v.isDate()) return v.asDate().toString();
     return v.toText();
@@ -141,7 +141,7 @@ std::int32_t TField::asInteger() const {
             return p;
         }());
     if (v.isDate()) return v.asDate().days;
-    const std::int64_t i = parseInteger(v.isString() ? v.asString() : v.asBlob().bytes);
+    const std::int64_t i = parseInteger(v.isString() ? v.asString() : v.asBlob().bytes());
     if (i < INT32_MIN || i > INT32_MAX)
         throw EDatabaseError("'" + v.toText() + "' is not a valid integer value");
     return static_cast<std::int32_t>(i);
@@ -150,7 +150,7 @@ std::int32_t TField::asInteger() const {
 std::string TField::displayText() const {
     const TValue v = value();
     if (DataType == TFieldType::ftBlob)
-        return v.isNull() || v.asBlob().bytes.empty() ? "(blob)" : "(BLOB)";
+        return v.isNull() || v.asBlob().bytes().empty() ? "(blob)" : "(BLOB)";
     return asString();
 }
 

@@ -59,6 +59,19 @@ class TSQLConnection {
     void registerQuery(TSQLQuery* query);
     void unregisterQuery(TSQLQuery* query);
 
+    // While one lives, the selects run outside the explicit transaction share one read-only
+    // transaction (see FirebirdDriver::shareReads): for bursts of lookups, such as an import's.
+    class SharedReads {
+      public:
+        explicit SharedReads(TSQLConnection& c) : c_(c) { c_.driver_.shareReads(true); }
+        ~SharedReads() { c_.driver_.shareReads(false); }
+        SharedReads(const SharedReads&) = delete;
+        SharedReads& operator=(const SharedReads&) = delete;
+
+      private:
+        TSQLConnection& c_;
+    };
+
     // Calls onBusy(true) now and onBusy(false) when it goes out of scope.
     class BusyScope {
       public:

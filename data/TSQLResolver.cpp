@@ -197,9 +197,13 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
         for (const TDeltaRecord& rec : delta.records) {
             if (most != -1 && errorCount > most) break; // an abort stops the walk
             std::string message;
+            int code = 0;
             try {
                 resolveRecord(delta, rec, table, quote);
                 continue;
+            } catch (const EDatabaseError& e) {
+                message = e.what();
+                code = e.code();
             } catch (const std::exception& e) {
                 message = e.what();
             } catch (...) {
@@ -214,7 +218,7 @@ TErrorPacket TSQLResolver::applyUpdates(const TDelta& deltaIn, int maxErrors, in
             // and stay written after a failure: stop here.
             if (rolledBack_) response = TResolverResponse::rrAbort;
             if (response == TResolverResponse::rrAbort) most = errorCount - 1;
-            errors.push_back({rec.recNo, static_cast<int>(response) + 1, 0, message, {}});
+            errors.push_back({rec.recNo, static_cast<int>(response) + 1, code, message, {}});
             if (response == TResolverResponse::rrAbort) break;
         }
     } catch (...) {

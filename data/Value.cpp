@@ -110,7 +110,12 @@ std::string TValue::toText() const {
         std::string operator()(std::int32_t i) const { return std::to_string(i); }
         std::string operator()(const TDecimal& d) const { return d.toString(); }
         std::string operator()(TDate d) const { return d.toString(); }
-        std::string operator()(const TBlob& b) const { return b.bytes; }
+        std::string operator()(const TBlob& b) const { return b.bytes(); }
     };
     return std::visit(Visitor{}, v_);
+}
+
+const std::string& TBlob::noBytes() {
+    static const std::string none;
+    return none;
 }

@@ -3,6 +3,7 @@
 // Text is kept as the database's bytes (Windows-1252 for this suite); nothing here converts it.
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -38,9 +39,23 @@ struct TDate {
     std::string toString() const; // dd/mm/yyyy
 };
 
-struct TBlob {
-    std::string bytes;
-    friend bool operator==(const TBlob&, const TBlob&) = default;
+// Bytes of any length, shared by every copy and never changed once made: a picture travels from
+// its file through the field, the record, the change log and the statement's parameter as one
+// buffer, so a file of hundreds of megabytes is held once.
+class TBlob {
+  public:
+    TBlob() = default;
+    TBlob(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
+    explicit TBlob(std::shared_ptr<const std::string> shared) : bytes_(std::move(shared)) {}
+
+    const std::string& bytes() const { return bytes_ ? *bytes_ : noBytes(); }
+    // The buffer itself, for a holder that keeps it without a copy (null when empty).
+    const std::shared_ptr<const std::string>& shared() const { return bytes_; }
+    friend bool operator==(const TBlob& a, const TBlob& b) { return a.bytes() == b.bytes(); }
+
+  private:
+    static const std::string& noBytes();
+    std::shared_ptr<const std::string> bytes_;
 };
 
 // A value or null. Strings (variable or fixed) are std::string; small and plain integers int32.

@@ -63,7 +63,7 @@ void TDBGridEhExportAsVCLDBIF::EmitDataCell(TDBGridColumnEh& column, TColCellPar
     case TFieldType::ftFixedChar:
         return WriteBytes(Text, field->asString());
     case TFieldType::ftBlob:
-        return WriteBytes(Binary, field->value().asBlob().bytes);
+        return WriteBytes(Binary, field->value().asBlob().bytes());
     default:
         return WriteType(NoValue);
     }

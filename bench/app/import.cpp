@@ -1,17 +1,27 @@
 // The import (F2) over a folder of picture files against a bare Firebird client loop that runs
-// the same three statements per file (article select, picture select, insert of the picture in
-// its own transaction), side by side, median of several rounds.
+// the same three statements per file (article select and picture select in one long read-only
+// read-committed transaction, insert of the picture in a short transaction of its own), side by
+// side: each round runs both, and the ratio reported is the median of the rounds' ratios.
 //
 //   bench_import [--archivos N] [--kb K] [--rondas R] [--servidor] [--escritura-sincrona]
+//                [--conexiones 1,2,4,8] [--solo bare|importar]
 //
 // Builds a demo company in a temporary folder (embedded; --servidor goes through FB_SERVER,
 // 127.0.0.1) and N files of about K KB named after its articles. Between runs the inserted
 // picture rows are deleted, so every run stores every file. --escritura-sincrona turns the
 // database's forced writes on (gfix), so that every commit waits for the disk.
+//
+// Through a server, --conexiones also times the import spread over each number of connections
+// (`importar --conexiones`, connecting included) against the same one-connection bare loop,
+// and the bare loop split in as many client threads, each importing its share.
+//
+// --solo runs only one side, once, for counting its system calls (strace -f -c -e trace=pwrite64
+// bench_import --solo importar): forced writes make every page write a synchronous one.
 #include "../BenchSupport.h"
 #include "CommandRecordSets.h"
 #include "DemoDatabase.h"
 #include "ImportCommand.h"
+#include "ParallelImport.h"
 #include "TSQLQuery.h"
 #include "Tfdm.h"
 
@@ -23,12 +33,15 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Firebird;
@@ -73,11 +86,14 @@ void selectAll(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, ISta
     in->release();
 }
 
-// The reference: three statements per file on the client's OO API, nothing else.
-int bareLoop(const std::string& location, const QStringList& files) {
+// The reference: three statements per file on the client's OO API, nothing else. Every
+// `step`-th file from `first` on.
+int bareLoop(const std::string& location, const QStringList& files, int first = 0, int step = 1) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
     IAttachment* att = attachBare(master, st, location);
+    const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_wait};
     ITransaction* prep = att->startTransaction(&st, 0, nullptr);
     IStatement* article = att->prepare(&st, prep, 0, "select * from ARTICULO where ARTI_COD = ?", 3,
                                        IStatement::PREPARE_PREFETCH_METADATA);
@@ -92,12 +108,12 @@ int bareLoop(const std::string& location, const QStringList& files) {
     IMessageMetadata* insMeta = insert->getInputMetadata(&st);
     std::vector<unsigned char> insBuf(insMeta->getMessageLength(&st));
     int stored = 0;
-    for (const QString& path : files) {
+    ITransaction* reading = att->startTransaction(&st, sizeof readOnly, readOnly);
+    for (int k = first; k < files.size(); k += step) {
+        const QString& path = files[k];
         const std::string code = QFileInfo(path).fileName().section('.', 0, 0).toStdString();
-        ITransaction* tra = att->startTransaction(&st, 0, nullptr);
-        selectAll(att, tra, st, article, code);
-        selectAll(att, tra, st, pictures, code);
-        tra->commit(&st);
+        selectAll(att, reading, st, article, code);
+        selectAll(att, reading, st, pictures, code);
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
@@ -118,6 +134,7 @@ int bareLoop(const std::string& location, const QStringList& files) {
         ++stored;
     }
     insMeta->release();
+    reading->commit(&st);
     article->free(&st);
     pictures->free(&st);
     insert->free(&st);
@@ -142,6 +159,8 @@ int main(int argc, char* argv[]) {
     int rondas = 3;
     bool server = false;
     bool forcedWrites = false;
+    std::vector<int> conexiones{1, 2, 4, 8};
+    std::string solo;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--archivos") && i + 1 < argc)
             archivos = std::atoi(argv[++i]);
@@ -153,6 +172,13 @@ int main(int argc, char* argv[]) {
             server = true;
         else if (!std::strcmp(argv[i], "--escritura-sincrona"))
             forcedWrites = true;
+        else if (!std::strcmp(argv[i], "--solo") && i + 1 < argc)
+            solo = argv[++i];
+        else if (!std::strcmp(argv[i], "--conexiones") && i + 1 < argc) {
+            conexiones.clear();
+            for (const QString& n : QString::fromLatin1(argv[++i]).split(QLatin1Char(',')))
+                conexiones.push_back(std::max(1, n.toInt()));
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -188,35 +214,117 @@ int main(int argc, char* argv[]) {
 
     qputenv("VELARIX_REGISTRO",
             QFile::encodeName(QString::fromStdString(demo.registro().string())));
-    Tfdm fdm;
-    demo.configure(fdm.Velarix);
-    // The command the window's F2 and the batch mode run, on record sets of its own.
-    CommandRecordSets sets(fdm);
-    ImportCommand import;
     const QString scanned = ImportCommand::withClosingSeparator(folder.path());
     TSQLConnection cleaner;
     demo.configure(cleaner);
+    const auto clean = [&] {
+        deletePictures(cleaner);
+        cleaner.close();
+    };
 
-    std::vector<double> bare, program;
-    for (int r = 0; r < rondas; ++r) {
+    if (solo == "bare") {
+        std::printf("bare loop: %.3f s, %d stored\n",
+                    seconds([&] { bareLoop(demo.database(), files); }), archivos);
+        return 0;
+    }
+    if (solo == "importar") {
+        Tfdm fdm;
+        demo.configure(fdm.Velarix);
+        CommandRecordSets sets(fdm);
         int stored = 0;
-        bare.push_back(seconds([&] { stored = bareLoop(demo.database(), files); }));
-        deletePictures(cleaner);
-        cleaner.close();
-        program.push_back(
-            seconds([&] { import.run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr); }));
-        const int found = sets.CEncontrados.recordCount();
-        fdm.Velarix.close();
-        deletePictures(cleaner);
-        cleaner.close();
-        if (stored != archivos || found != archivos)
-            std::fprintf(stderr, "round %d: bare stored %d, import found %d\n", r, stored, found);
+        const double t = seconds([&] {
+            stored =
+                ImportCommand().run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr).stored;
+        });
+        std::printf("import: %.3f s, %d stored\n", t, stored);
+        return 0;
+    }
+
+    // One connection: the command the window's F2 and the batch mode run, on record sets of its
+    // own, against the bare loop; bare first in odd rounds, second in even ones.
+    std::vector<double> bare, program, ratios;
+    {
+        Tfdm fdm;
+        demo.configure(fdm.Velarix);
+        CommandRecordSets sets(fdm);
+        ImportCommand import;
+        for (int r = 0; r < rondas; ++r) {
+            int stored = 0;
+            int found = 0;
+            const auto runBare = [&] {
+                bare.push_back(seconds([&] { stored = bareLoop(demo.database(), files); }));
+                clean();
+            };
+            const auto runProgram = [&] {
+                program.push_back(seconds([&] {
+                    found =
+                        import.run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr).stored;
+                    fdm.Velarix.close();
+                }));
+                clean();
+            };
+            if (r % 2 == 0) {
+                runBare();
+                runProgram();
+            } else {
+                runProgram();
+                runBare();
+            }
+            ratios.push_back(program.back() / bare.back());
+            std::printf("  round %d: bare %.3f s, import %.3f s, ratio %.2f\n", r + 1, bare.back(),
+                        program.back(), ratios.back());
+            if (stored != archivos || found != archivos)
+                std::fprintf(stderr, "round %d: bare stored %d, import stored %d\n", r, stored,
+                             found);
+        }
     }
     const double ref = median(bare);
-    std::printf("median of %d rounds\n", rondas);
+    std::printf("median of %d rounds (ratio: median of each round's ratio to the bare loop)\n",
+                rondas);
     std::printf("  bare client loop (reference)  %7.3f s  %6.0f files/s  1.00\n", ref,
                 archivos / ref);
-    std::printf("  import (F2)                   %7.3f s  %6.0f files/s  %.2f\n", median(program),
-                archivos / median(program), median(program) / ref);
+    std::printf("  import (F2), one connection   %7.3f s  %6.0f files/s  %.2f\n", median(program),
+                archivos / median(program), median(ratios));
+    if (!server) return 0;
+
+    // Several connections (importar --conexiones N), against the same one-connection bare loop.
+    std::printf("several connections, against the one-connection bare loop above\n");
+    for (const int n : conexiones) {
+        std::vector<double> spread, bareSpread;
+        for (int r = 0; r < rondas; ++r) {
+            int stored = 0;
+            spread.push_back(seconds([&] {
+                std::vector<std::unique_ptr<Tfdm>> modules;
+                std::vector<std::unique_ptr<CommandRecordSets>> owned;
+                std::vector<CommandRecordSets*> sets;
+                for (int c = 0; c < n; ++c) {
+                    modules.push_back(std::make_unique<Tfdm>());
+                    demo.configure(modules.back()->Velarix);
+                    modules.back()->Velarix.open();
+                    owned.push_back(std::make_unique<CommandRecordSets>(*modules.back()));
+                    sets.push_back(owned.back().get());
+                }
+                stored = ParallelImport::run(scanned, QStringLiteral("jpg"), sets, nullptr, nullptr)
+                             .stored;
+            }));
+            clean();
+            std::atomic<int> bareStored{0};
+            bareSpread.push_back(seconds([&] {
+                std::vector<std::thread> loops;
+                for (int c = 0; c < n; ++c)
+                    loops.emplace_back(
+                        [&, c] { bareStored += bareLoop(demo.database(), files, c, n); });
+                for (std::thread& t : loops)
+                    t.join();
+            }));
+            clean();
+            if (stored != archivos || bareStored != archivos)
+                std::fprintf(stderr, "N=%d round %d: import stored %d, bare loops %d\n", n, r,
+                             stored, bareStored.load());
+        }
+        std::printf("  N=%d  import %7.3f s  %6.0f files/s  %.2f   bare loops %7.3f s  %.2f\n", n,
+                    median(spread), archivos / median(spread), median(spread) / ref,
+                    median(bareSpread), median(bareSpread) / ref);
+    }
     return 0;
 }

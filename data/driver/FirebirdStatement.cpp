@@ -46,42 +46,60 @@ struct FirebirdStatementState {
     std::vector<unsigned char> cached;
     bool onRow = false;
     bool atEnd = false;
+    bool cursorReads = false; // the open cursor reads in the attachment's reading transaction
 
     ~FirebirdStatementState() { freeAll(); }
 
-    void check() { FirebirdClient::check(st); }
+    void check() { FirebirdClient::check(*a, st); }
 
-    // The connection's explicit transaction when one is active, else one of the statement's
-    // own (kept until the statement ends it).
+    // The connection's explicit transaction when one is active; else, for a select, the
+    // attachment's reading transaction; else one of the statement's own (kept until the
+    // statement ends it).
     void joinTransaction() {
         if (ownTra) return;
         if (a->tra) {
             tra = a->tra.get();
-        } else {
-            ownTra = FirebirdClient::startTransaction(*a);
-            tra = ownTra.get();
+            return;
         }
+        if (type == isc_info_sql_stmt_select) {
+            tra = FirebirdClient::readingTransaction(*a);
+            if (tra) return;
+        }
+        ownTra = FirebirdClient::startTransaction(*a);
+        tra = ownTra.get();
     }
 
     void endOwnTransaction(bool commit) {
         if (!ownTra) return;
         const bool ended = commit ? ownTra.end(st, [](auto* t, auto* s) { t->commit(s); })
                                   : ownTra.end(st, [](auto* t, auto* s) { t->rollback(s); });
+        if (!ended) FirebirdClient::noteLost(*a, st);
         ownTra.reset(); // a transaction that failed to end is given up
         tra = nullptr;
-        if (!ended && commit) FirebirdClient::raiseStatus(st);
+        if (!ended && commit) FirebirdClient::raiseStatus(*a, st);
     }
 
     void closeCursor() {
         if (!rs) return;
-        if (!rs.end(st, [](auto* r, auto* s) { r->close(s); })) rs.reset();
+        if (!rs.end(st, [](auto* r, auto* s) { r->close(s); })) {
+            FirebirdClient::noteLost(*a, st);
+            rs.reset();
+        }
         onRow = false;
         atEnd = false;
+        if (cursorReads) {
+            cursorReads = false;
+            --a->readingCursors;
+            FirebirdClient::endReading(*a);
+        }
     }
 
     void freeAll() noexcept {
         closeCursor();
-        if (stmt && !stmt.end(st, [](auto* x, auto* s) { x->free(s); })) stmt.reset();
+        if (stmt && !stmt.end(st, [](auto* x, auto* s) { x->free(s); })) {
+            FirebirdClient::noteLost(*a, st);
+            stmt.reset();
+        }
         inMeta.reset();
         outMeta.reset();
         try {
@@ -114,7 +132,7 @@ struct FirebirdStatementState {
                 bytes.append(seg.data(), got);
             }
             if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
-                FirebirdClient::raiseStatus(st);
+                FirebirdClient::raiseStatus(*a, st);
         } catch (...) {
             // Closed rather than only released, so the server lets go of it now.
             FirebirdStatus other;
@@ -134,10 +152,11 @@ struct FirebirdStatementState {
             if (st.hasData()) {
                 FirebirdStatus other;
                 blob.end(other, [](auto* b, auto* s) { b->cancel(s); });
-                FirebirdClient::raiseStatus(st);
+                FirebirdClient::raiseStatus(*a, st);
             }
         }
-        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); })) FirebirdClient::raiseStatus(st);
+        if (!blob.end(st, [](auto* b, auto* s) { b->close(s); }))
+            FirebirdClient::raiseStatus(*a, st);
     }
 
     void describeOutput() {
@@ -246,12 +265,20 @@ FirebirdStatement::FirebirdStatement(FirebirdDriver& driver, const std::string& 
     s.driver = &driver;
     s.a = &a;
     s.sql = sql;
-    s.joinTransaction();
-    s.stmt.reset(a.att->prepare(&s.st, s.tra, 0, sql.c_str(),
+    // Preparing only reads the metadata: any transaction will do, and the reading one costs
+    // nothing. The statement joins the one it runs in once its kind is known.
+    ITransaction* preparing = a.tra ? a.tra.get() : FirebirdClient::readingTransaction(a);
+    if (!preparing) {
+        s.joinTransaction();
+        preparing = s.tra;
+    }
+    s.stmt.reset(a.att->prepare(&s.st, preparing, 0, sql.c_str(),
                                 static_cast<unsigned>(a.clientDialect),
                                 IStatement::PREPARE_PREFETCH_METADATA));
     s.check();
     s.type = s.stmt->getType(&s.st);
+    s.check();
+    s.joinTransaction();
     s.inMeta.reset(s.stmt->getInputMetadata(&s.st));
     s.check();
     s.describeOutput();
@@ -332,7 +359,7 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             const unsigned described = s.inMeta->getType(&s.st, i) & ~1u;
             if (v.isNull()) continue;
             if (v.isString() || v.isBlob()) {
-                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes;
+                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes();
                 if (described == SQL_BLOB) {
                     b->setType(&s.st, i, SQL_BLOB);
                 } else {
@@ -375,7 +402,7 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             }
             *nullFlag = 0;
             if (v.isString() || v.isBlob()) {
-                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes;
+                const std::string& bytes = v.isString() ? v.asString() : v.asBlob().bytes();
                 if (t == SQL_BLOB) {
                     ISC_QUAD id;
                     s.writeBlob(bytes, id);
@@ -402,6 +429,10 @@ std::int64_t FirebirdStatement::execute(const std::vector<TValue>& values) {
             s.rs.reset(
                 s.stmt->openCursor(&s.st, s.tra, meta.get(), buf.data(), s.outMeta.get(), 0));
             s.check();
+            if (s.tra == s.a->reading.get()) {
+                s.cursorReads = true;
+                ++s.a->readingCursors;
+            }
         } else {
             const bool hasOutput = !s.cols.empty();
             s.stmt->execute(&s.st, s.tra, meta.get(), buf.data(),

@@ -28,8 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +72,7 @@ class ImportAndMissingListTest : public QObject {
         q.open();
         std::map<int, std::string> rows;
         while (q.next())
-            rows[q.integer(0)] = q.blob(1).bytes;
+            rows[q.integer(0)] = q.blob(1).bytes();
         q.close();
         return rows;
     }
@@ -217,6 +220,77 @@ class ImportAndMissingListTest : public QObject {
         QVERIFY(c.Panel5->isVisible());
         QVERIFY(!c.GrEncontrados->isVisible());
         QVERIFY(pictures(DemoBuilder::articleCode(1)).empty());
+    }
+
+    // One folder with what a folder may hold besides pictures: a FIFO named like a picture is
+    // skipped without blocking, an empty file and a Windows-1252 name are stored, and a file
+    // removed after the folder was listed is skipped with its reason while the scan goes on.
+    // Then the stop hook ends a scan before its second file, keeping what was done.
+    void oddFilesAndStopHook() {
+        const QString one = QString::fromStdString(DemoBuilder::articleCode(1));
+        const QString empty = QString::fromStdString(DemoBuilder::articleCode(2));
+        const QString gone = QString::fromStdString(DemoBuilder::articleCode(4));
+        const QString fifo = QString::fromStdString(DemoBuilder::articleCode(5));
+        const std::string renamed = DemoBuilder::articleCode(6);
+        connect();
+        TSQLQuery("Q", &fdm_->Velarix,
+                  "update ARTICULO set ARTI_COD = 'ZZ\xD1O' where ARTI_COD = '" + renamed + "'")
+            .execSQL();
+        writeFile(folder_.filePath(one + ".jpg"), "uno");
+        writeFile(folder_.filePath(empty + ".jpg"), "");
+        writeFile(folder_.filePath(gone + ".jpg"), "tres");
+        QCOMPARE(::mkfifo(QFile::encodeName(folder_.filePath(fifo + ".jpg")).constData(), 0644), 0);
+        const std::string windows1252 =
+            QFile::encodeName(folder_.path()).toStdString() + "/ZZ\xD1O.jpg"; // not valid UTF-8
+        {
+            QFile f;
+            const int fd = ::open(windows1252.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QVERIFY(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            f.write("e\xF1"
+                    "e");
+        }
+        CommandRecordSets& sets = window_->recordSets();
+        const QString folder = ImportCommand::withClosingSeparator(folder_.path());
+        ImportCommand import;
+        QMap<QString, ImportCommand::FileOutcome> outcomes;
+        ImportCommand::Result r = import.run(
+            folder, "jpg", sets,
+            [&](int done, int) {
+                if (done == 1) QFile::remove(folder_.filePath(gone + ".jpg"));
+            },
+            [&](const ImportCommand::FileOutcome& f) { outcomes.insert(f.fileName, f); });
+        QCOMPARE(r.filesListed, 5);
+        QCOMPARE(r.filesDone, 5);
+        QCOMPARE(r.stored, 3);
+        QCOMPARE(r.skipped, 2);
+        QVERIFY(!r.stopped);
+        QCOMPARE(outcomes.size(), 5);
+        for (const QString& stored : {one, empty, QStringLiteral("ZZÑO")})
+            QVERIFY2(outcomes.value(stored + ".jpg").kind == ImportCommand::Kind::Stored,
+                     qPrintable(stored));
+        QVERIFY(outcomes.value(gone + ".jpg").kind == ImportCommand::Kind::Skipped);
+        QCOMPARE(outcomes.value(gone + ".jpg").reason, std::string("ya no existe"));
+        QVERIFY(outcomes.value(fifo + ".jpg").kind == ImportCommand::Kind::Skipped);
+        QCOMPARE(outcomes.value(fifo + ".jpg").reason,
+                 std::string("no es un archivo regular (tuber\xED"
+                             "a con nombre)"));
+        QCOMPARE(outcomes.value(QStringLiteral("ZZÑO.jpg")).code, std::string("ZZ\xD1O"));
+        QCOMPARE(foundRows(sets.CEncontrados).size(), 3);
+        QCOMPARE(pictures("ZZ\xD1O").at(1), std::string("e\xF1"
+                                                        "e"));
+        QCOMPARE(pictures(empty.toStdString()).at(1), std::string());
+        QVERIFY(pictures(gone.toStdString()).empty());
+        QVERIFY(pictures(fifo.toStdString()).empty());
+
+        int asked = 0;
+        r = import.run(folder, "jpg", sets, nullptr, nullptr, [&] { return ++asked > 1; });
+        QVERIFY(r.stopped);
+        QCOMPARE(r.filesListed, 4);
+        QCOMPARE(r.filesDone, 1);
+        QCOMPARE(r.stored + r.refused + r.skipped, 1);
+        QCOMPARE(foundRows(sets.CEncontrados).size(), r.stored + r.refused);
+        ::unlink(windows1252.c_str()); // Qt's clean-up does not see this name
     }
 
     // The popup menu acts on the focused grid: nothing without one; select all, then save

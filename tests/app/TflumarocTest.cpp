@@ -35,8 +35,8 @@ struct Runs {
 class CountingImport : public ImportCommand {
   public:
     explicit CountingImport(Runs& runs) : runs_(runs) {}
-    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&,
-               const Outcome&) override {
+    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&, const Outcome&,
+               const StopRequested&) override {
         ++runs_.imports;
         return Result{true, 0, 0, 0};
     }
@@ -59,8 +59,8 @@ class CountingMissing : public MissingImagesCommand {
 
 class FailingImport : public ImportCommand {
   public:
-    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&,
-               const Outcome&) override {
+    Result run(const QString&, const QString&, CommandRecordSets&, const Progress&, const Outcome&,
+               const StopRequested&) override {
         throw EDatabaseError("CArticulo: Field 'ARTI_COD' not found");
     }
 };

@@ -101,7 +101,7 @@ TEST_F(FirebirdDriverTest, TypesRoundTripThroughParametersAndCursor) {
     EXPECT_EQ(st->value(5).asDecimal().units, -123456789012345);
     EXPECT_EQ(st->value(5).asDecimal().scale, 2);
     EXPECT_EQ(st->value(6).asDecimal().toString(), "1.2345");
-    EXPECT_EQ(st->value(7).asBlob().bytes, bytes);
+    EXPECT_EQ(st->value(7).asBlob().bytes(), bytes);
     EXPECT_EQ(st->text(1), accented);
     ASSERT_TRUE(st->next());
     for (int i = 1; i < 8; ++i) {
@@ -122,7 +122,7 @@ TEST_F(FirebirdDriverTest, ServerConvertsParameterValuesAndRefusesOverflow) {
     ASSERT_TRUE(st->next());
     EXPECT_EQ(st->integer(0), 42);
     EXPECT_EQ(st->text(1), "7");
-    EXPECT_EQ(st->value(2).asBlob().bytes, "texto");
+    EXPECT_EQ(st->value(2).asBlob().bytes(), "texto");
     st->close();
 
     const std::string e =

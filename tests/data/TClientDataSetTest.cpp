@@ -191,9 +191,9 @@ TEST(TFieldBlob, LoadFromFileReadsAllBytesAndReportsMissingFile) {
                            7);
     }
     img.loadFromFile(path);
-    EXPECT_EQ(img.value().asBlob().bytes, std::string("\0\1\2\xff"
-                                                      "abc",
-                                                      7));
+    EXPECT_EQ(img.value().asBlob().bytes(), std::string("\0\1\2\xff"
+                                                        "abc",
+                                                        7));
     EXPECT_EQ(img.displayText(), "(BLOB)");
     const std::string missing = ::testing::TempDir() + "no_such_file.jpg";
     EXPECT_EQ(errorOf([&] { img.loadFromFile(missing); }),

@@ -148,7 +148,7 @@ TEST_F(FirebirdDatabase, OpenPacksAllRowsWithTypesAndClosesTheQuery) {
     cds.next();
     EXPECT_EQ(cds.fieldByName("ARTI_ALTA").displayText(), "02/01/2024");
     cds.next();
-    EXPECT_EQ(cds.fieldByName("ARTI_FOTO").value().asBlob().bytes, "x");
+    EXPECT_EQ(cds.fieldByName("ARTI_FOTO").value().asBlob().bytes(), "x");
     EXPECT_TRUE(cds.fieldByName("ARTI_PRECIO").isNull());
 
     // A snapshot: rows added later show only after closing and opening again.
@@ -222,7 +222,7 @@ TEST_F(FirebirdDatabase, FetchParamsTakesTheQueryParameters) {
     n.cds.Params.paramByName("cod").setAsString("A1");
     n.cds.open();
     ASSERT_EQ(n.cds.recordCount(), 1);
-    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes, "old");
+    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes(), "old");
 }
 
 TEST(TSQLResolverText, InsertIsExactlyFourLines) {
@@ -245,7 +245,7 @@ TEST(TSQLResolverText, InsertIsExactlyFourLines) {
               "\"FTAR_IMAGEN\")\r\nvalues\r\n  (?, ?, ?)\r\n");
     ASSERT_EQ(params.count(), 3);
     EXPECT_EQ(params.items[2].name, "FTAR_IMAGEN");
-    EXPECT_EQ(params.items[2].value.asBlob().bytes, "jpg");
+    EXPECT_EQ(params.items[2].value.asBlob().bytes(), "jpg");
     // Explicit null is listed; a hidden or read-only field is not; origin gives the column.
     r.assigned[3] = true;
     d.fields[1].origin = "FOTOS_ARTICULO.FTAR_NUM";
@@ -277,7 +277,7 @@ TEST_F(FirebirdDatabase, ApplyWritesEachInsertInItsOwnTransaction) {
     EXPECT_EQ(scalar("select count(distinct TX) from TXLOG"), 2);
     n.openFor("B2");
     ASSERT_EQ(n.cds.recordCount(), 1);
-    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes,
+    EXPECT_EQ(n.cds.fieldByName("FTAR_IMAGEN").value().asBlob().bytes(),
               std::string("\xFF\xD8\0jpeg", 7));
     EXPECT_TRUE(n.cds.fieldByName("FTAR_NOMBRE").isNull());
 }

@@ -211,7 +211,7 @@ TEST_F(TSQLQueryTest, WhatTheResolverNeeds) {
     q.Params.paramByName("COD").setAsString(DemoBuilder::articleCode(1));
     q.open();
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(2).asBlob().bytes, image);
+    EXPECT_EQ(q.value(2).asBlob().bytes(), image);
     EXPECT_TRUE(q.value(3).isNull());
     EXPECT_FALSE(q.next());
     q.close();
