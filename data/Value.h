@@ -48,7 +48,9 @@ class TBlob {
     TBlob(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
     explicit TBlob(std::shared_ptr<const std::string> shared) : bytes_(std::move(shared)) {}
 
-    const std::string& bytes() const { return bytes_ ? *bytes_ : noBytes(); }
+    const std::string& bytes() const& { return bytes_ ? *bytes_ : noBytes(); }
+    // A temporary blob may take its buffer with it: its bytes come out as a copy.
+    std::string bytes() const&& { return bytes(); }
     // The buffer itself, for a holder that keeps it without a copy (null when empty).
     const std::shared_ptr<const std::string>& shared() const { return bytes_; }
     friend bool operator==(const TBlob& a, const TBlob& b) { return a.bytes() == b.bytes(); }
