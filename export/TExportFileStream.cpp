@@ -52,9 +52,14 @@ TExportFileStream::TExportFileStream(const QString& fileName)
             inPlace_ = true;
     }
     if (inPlace_) {
-        // Opened without truncating: the old contents stay until the first bytes go out.
+        // Opened without truncating: the old contents stay until the first bytes go out. A pipe
+        // or device is opened for writing only: opened for reading too, a pipe would be its own
+        // reader, and what nobody read would be lost when the file is closed. Like any writer of
+        // a pipe, the save then waits for a reader.
         file_.setFileName(target_);
-        if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const QIODevice::OpenMode mode =
+            targetInfo.isFile() ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Append;
+        if (!file_.open(mode | QIODevice::Unbuffered)) {
             const QString why = file_.errorString();
             throw cannotCreate(why.isEmpty() ? QStringLiteral("Unknown error") : why);
         }

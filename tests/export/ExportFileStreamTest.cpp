@@ -12,9 +12,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -125,6 +129,36 @@ TEST(ExportFileStream, NonRegularTargetIsWrittenInPlace) {
     EXPECT_EQ(QDir(dir.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"tuberia"});
+}
+
+// A pipe nobody reads yet: the save waits for its reader instead of reading its own bytes back
+// into nothing, and every byte reaches the reader.
+TEST(ExportFileStream, PipeWithoutReaderWaitsForOne) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("tuberia");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::string bytes(1000, 'q'); // fits the pipe's buffer: nothing would block the write
+    std::string outcome;
+    std::thread saver([&] { outcome = save(pipe, bytes); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Not blocking: a reader that came too late finds no writer and reads an end at once.
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::string received;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0)
+            received.append(chunk, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EAGAIN)
+            break;
+    }
+    ::close(fd);
+    saver.join();
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_EQ(received.size(), bytes.size());
 }
 
 // A write that fails beside the target keeps the previous file and says so, only when there
