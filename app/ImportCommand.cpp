@@ -119,6 +119,23 @@ std::optional<ImportCommand::FileOutcome> ImportCommand::importFile(const QStrin
     return outcome;
 }
 
+void ImportCommand::Result::count(const FileOutcome& file) {
+    switch (file.kind) {
+    case Kind::Stored:
+        ++stored;
+        break;
+    case Kind::Refused:
+        ++refused;
+        break;
+    case Kind::Failed:
+        ++failed;
+        break;
+    case Kind::Skipped:
+        ++skipped;
+        break;
+    }
+}
+
 ImportCommand::Result ImportCommand::run(const QString& folder, const QString& type,
                                          CommandRecordSets& sets, const Progress& progress,
                                          const Outcome& outcome, const StopRequested& stop) {
@@ -146,20 +163,7 @@ ImportCommand::Result ImportCommand::run(const QString& folder, const QString& t
             importFile(folder, files[static_cast<std::size_t>(i)], sets);
         result.filesDone = i + 1;
         if (!file) continue;
-        switch (file->kind) {
-        case Kind::Stored:
-            ++result.stored;
-            break;
-        case Kind::Refused:
-            ++result.refused;
-            break;
-        case Kind::Failed:
-            ++result.failed;
-            break;
-        case Kind::Skipped:
-            ++result.skipped;
-            break;
-        }
+        result.count(*file);
         if (file->kind != Kind::Skipped) {
             found.insert();
             found.fieldByName("NUMERO").setAsString(file->code);

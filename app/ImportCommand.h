@@ -51,6 +51,9 @@ class ImportCommand {
         int failed = 0;
         int skipped = 0;
         bool stopped = false; // the stop hook ended the run early
+
+        // Counts one file's outcome under its kind.
+        void count(const FileOutcome& file);
     };
 
     ImportCommand() = default;

@@ -73,23 +73,6 @@ void work(Shared& shared, const QString& folder, const std::vector<FolderFiles::
     shared.changed.notify_one();
 }
 
-void count(ImportCommand::Result& result, const ImportCommand::FileOutcome& file) {
-    switch (file.kind) {
-    case ImportCommand::Kind::Stored:
-        ++result.stored;
-        break;
-    case ImportCommand::Kind::Refused:
-        ++result.refused;
-        break;
-    case ImportCommand::Kind::Failed:
-        ++result.failed;
-        break;
-    case ImportCommand::Kind::Skipped:
-        ++result.skipped;
-        break;
-    }
-}
-
 } // namespace
 
 ImportCommand::Result run(const QString& folder, const QString& type,
@@ -129,7 +112,7 @@ ImportCommand::Result run(const QString& folder, const QString& type,
             guard.unlock();
             ++result.filesDone;
             if (file) {
-                count(result, *file);
+                result.count(*file);
                 if (outcome) outcome(*file);
             }
             if (progress && result.filesDone < total) progress(result.filesDone, total);
