@@ -1,30 +1,22 @@
 #include "PdfPageWriter.h"
 
+#include "PdfDocument.h"
 #include "PrintMessages.h"
 #include "TPageRecording.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <memory>
 
 namespace {
-std::string Ansi(const QString& s) {
-    QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
-    return QByteArray(enc(s)).toStdString();
-}
-
 std::string Format(const char* pattern, const QString& a, const QString& b) {
     std::string out = pattern;
     for (const QString* arg : {&a, &b}) {
         const auto at = out.find("%s");
         if (at == std::string::npos) break;
-        out.replace(at, 2, Ansi(*arg));
+        out.replace(at, 2, Windows1252::fromQString(*arg));
     }
     return out;
 }
@@ -35,7 +27,7 @@ class PdfFile {
   public:
     PdfFile(const QString& fileName, const TSheetMetrics& sheet, const QString& title)
         : fullPath_(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
-          file_(fileName), sheet_(sheet) {
+          file_(fileName) {
         if (fileName.isEmpty() || QFileInfo(fileName).isDir() ||
             !file_.open(QIODevice::WriteOnly)) {
             QString why = file_.errorString();
@@ -43,50 +35,37 @@ class PdfFile {
                 why = QStringLiteral("Is a directory");
             throw EPrintError(Format(PrintMessages::CannotCreateFile, fullPath_, why));
         }
-        pdf_ = std::make_unique<QPdfWriter>(&file_);
-        pdf_->setCreator(QStringLiteral("impimagenes"));
-        pdf_->setTitle(title);
-        pdf_->setResolution(sheet.resolutionY);
-        const QSizeF points(sheet.sheetWidth() * 72.0 / sheet.resolutionX,
-                            sheet.sheetHeight() * 72.0 / sheet.resolutionY);
-        pdf_->setPageLayout(
-            QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                        QPageLayout::Portrait, QMarginsF()));
-        if (!painter_.begin(pdf_.get())) {
-            file_.cancelWriting();
-            throw EPrintError(
-                Format(PrintMessages::PdfWriteFailed, fullPath_, file_.errorString()));
-        }
+        Checked([&] { pdf_ = std::make_unique<PdfDocument>(file_, sheet, title); });
     }
 
     void AddPage(const TPageRecording& page) {
-        if (pages_ > 0) pdf_->newPage();
-        ++pages_;
-        painter_.save();
-        // The PDF engine leaves out a pen equal to the painter's default: set a real one.
-        painter_.setPen(Qt::NoPen);
-        painter_.setPen(QPen(Qt::black, 1));
-        painter_.scale(static_cast<double>(sheet_.resolutionY) / sheet_.resolutionX, 1.0);
-        painter_.translate(sheet_.offsetX, sheet_.offsetY);
-        page.Play(painter_);
-        painter_.restore();
+        Checked([&] { pdf_->addPage(page); });
     }
 
     void Commit() {
-        painter_.end();
-        pdf_.reset();
+        Checked([&] { pdf_->finish(); });
         if (!file_.commit())
             throw EPrintError(
                 Format(PrintMessages::PdfWriteFailed, fullPath_, file_.errorString()));
     }
 
   private:
+    // A write that failed ends the file with the user's message.
+    template <typename Step> void Checked(Step step) {
+        try {
+            step();
+        } catch (const EPrintError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            file_.cancelWriting();
+            throw EPrintError(
+                Format(PrintMessages::PdfWriteFailed, fullPath_, QString::fromLocal8Bit(e.what())));
+        }
+    }
+
     QString fullPath_;
     QSaveFile file_;
-    TSheetMetrics sheet_;
-    std::unique_ptr<QPdfWriter> pdf_;
-    QPainter painter_;
-    int pages_ = 0;
+    std::unique_ptr<PdfDocument> pdf_;
 };
 } // namespace
 

@@ -22,7 +22,9 @@ class TPageRecordEngine : public QPaintEngine {
     bool stateOnly = false;
 
     bool begin(QPaintDevice*) override {
-        havePen_ = haveBrush_ = haveTransform_ = false;
+        // Each page is painted by a painter of its own and replayed on its own: its first
+        // operations record the whole state again, the font included.
+        havePen_ = haveBrush_ = haveTransform_ = haveFont_ = false;
         clipped_ = false;
         return true;
     }

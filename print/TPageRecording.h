@@ -40,6 +40,7 @@ class TPageRecording {
 
   private:
     friend class TPageRecordEngine;
+    friend class PdfPageContent; // writes the display list as PDF operators
 
     enum class OpKind : std::uint8_t {
         Pen,

@@ -248,3 +248,31 @@ TEST(PageStore, TextRecordedDirectlyMatchesQPainterDrawText) {
     };
     EXPECT_TRUE(raster(b) == raster(a));
 }
+
+// Each page is replayed on its own (the preview shows any page first): every page records the
+// font of its text, also when the page before ended in the same font.
+TEST(PageStore, EveryPageRecordsTheFontOfItsText) {
+    TPrinterPreview store;
+    store.StartJob();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(120);
+    for (int page = 1; page <= 2; ++page) {
+        if (page == 2) store.StartNextPage();
+        QPainter& p = *store.DrawingSurface();
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(600, 1000), QStringLiteral("Misma letra"));
+        TPageRecorder::RecordText(p, QPoint(600, 1500), QStringLiteral("Misma letra"));
+    }
+    store.FinishJob();
+    auto raster = [&](int page) {
+        QImage image(1200, 1700, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(QFont(QStringLiteral("DejaVu Serif"), 30)); // not the page's
+        p.scale(0.25, 0.25);
+        store.DrawPage(page, p);
+        return image;
+    };
+    EXPECT_TRUE(raster(2) == raster(1));
+}
