@@ -202,6 +202,7 @@ TEST(PdfDocument, CharactersTheFaceLacksAreDrawnFromAnother) {
     QPainter& p = *store.DrawingSurface();
     p.setFont(Font(300));
     p.drawText(QPoint(600, 1000), QStringLiteral("Precio"));
+    p.setPen(Qt::blue);
     p.drawText(QPoint(600, 2000), QStringLiteral("\u6f22\u5b57"));
     store.FinishJob();
 
@@ -212,9 +213,11 @@ TEST(PdfDocument, CharactersTheFaceLacksAreDrawnFromAnother) {
                     .contains(QStringLiteral("Precio")));
     const QImage drawn = Rasterise(pdf, 40, dir.path());
     EXPECT_LT(Differing(drawn, Replay(store, drawn.size())), 0.01);
-    int dark = 0; // the two characters' strokes, about 45 x 20 pixels at 40 dpi
+    int blue = 0; // the two characters' strokes, in the pen's colour
     for (int y = (1700 + 150) / 15; y < (2000 + 150) / 15; ++y)
-        for (int x = (600 + 130) / 15; x < (1300 + 130) / 15; ++x)
-            dark += drawn.pixelColor(x, y).lightness() < 128;
-    EXPECT_GT(dark, 40);
+        for (int x = (600 + 130) / 15; x < (1300 + 130) / 15; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            blue += c.blue() > 160 && c.red() < 100;
+        }
+    EXPECT_GT(blue, 40);
 }
