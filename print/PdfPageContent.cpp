@@ -4,6 +4,7 @@
 #include "TPageRecording.h"
 
 #include <QImage>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -11,6 +12,8 @@
 namespace {
 
 void appendNumber(QByteArray& out, double v) {
+    // Beyond what a reader takes as a coordinate anyway; not a number would break the stream.
+    v = std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0;
     double r = std::round(v * 1000.0) / 1000.0;
     if (r == 0) r = 0; // no "-0"
     char buf[40];
