@@ -138,7 +138,8 @@ void PdfDocument::finish() {
         return writeStream(dictionary, data);
     };
     for (const auto& f : fonts_)
-        fonts += " /" + f->name() + ' ' + QByteArray::number(f->write(object, stream)) + " 0 R";
+        if (f->isUsed())
+            fonts += " /" + f->name() + ' ' + QByteArray::number(f->write(object, stream)) + " 0 R";
     for (const auto& [name, number] : images_)
         xobjects += " /" + name + ' ' + QByteArray::number(number) + " 0 R";
     for (const auto& [name, state] : opacities_)

@@ -31,6 +31,7 @@ PdfFont::PdfFont(const QFont& font, QByteArray name)
     if (raw_.isValid() && raw_.unitsPerEm() > 0) {
         unitsPerEm_ = raw_.unitsPerEm();
         raw_.setPixelSize(unitsPerEm_);
+        embeddable_ = !raw_.fontTable("glyf").isEmpty() && !raw_.fontTable("loca").isEmpty();
         if (font.kerning()) readKerning();
     }
 }
@@ -83,6 +84,7 @@ PdfFont::Glyph& PdfFont::glyph(char16_t c) {
 }
 
 bool PdfFont::appendText(QByteArray& out, QStringView text) {
+    if (!embeddable_) return false;
     runGlyphs_.clear();
     for (const QChar c : text) {
         const Glyph& g = glyph(c.unicode());

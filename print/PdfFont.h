@@ -22,8 +22,11 @@ class PdfFont {
     const QByteArray& name() const { return name_; }
 
     // Appends the TJ array (without the operator) that draws the text; false, with nothing
-    // appended, when a character is not in the face.
+    // appended, when a character is not in the face or the face has no TrueType outlines to
+    // embed (an OpenType face with PostScript outlines, for one).
     bool appendText(QByteArray& out, QStringView text);
+    // Whether any text was drawn in the face: only then is it written.
+    bool isUsed() const { return !used_.empty(); }
 
     // Writes the font's objects; object(dictionary body) and stream(dictionary, data) give back
     // the object number they wrote. Returns the number of the font dictionary.
@@ -43,6 +46,7 @@ class PdfFont {
     QFont face_;   // the font asked for, size left out
     QRawFont raw_; // at one pixel per font unit: advances come out in font units
     double unitsPerEm_ = 1000;
+    bool embeddable_ = false;
     QByteArray name_;
     std::array<Glyph, 256> latin_{};
     std::array<bool, 256> latinKnown_{};

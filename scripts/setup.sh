@@ -7,6 +7,8 @@ PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev fonts-liberation \
   libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils clang-format git"
 # ---- Print queue for the print window tests (scripts/cups.sh)
 PACKAGES="$PACKAGES cups-daemon cups-client printer-driver-cups-pdf"
+# ---- Faces with PostScript outlines for the PDF writer's tests
+PACKAGES="$PACKAGES fonts-urw-base35"
 # ----
 missing=""
 for p in $PACKAGES; do

@@ -6,10 +6,12 @@
 #include "TPrinterPreview.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -220,4 +222,49 @@ TEST(PdfDocument, CharactersTheFaceLacksAreDrawnFromAnother) {
             blue += c.blue() > 160 && c.red() < 100;
         }
     EXPECT_GT(blue, 40);
+}
+
+// A face whose outlines are PostScript (CFF) cannot go into the file as a TrueType font: its text
+// is drawn as outlines, the rest of the page keeps its text.
+TEST(PdfDocument, FacesWithoutTrueTypeOutlinesAreDrawnAsOutlines) {
+    QString family;
+    for (const QString& f : QFontDatabase::families()) {
+        QFont font(f);
+        font.setPixelSize(100);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() == f && raw.fontTable("glyf").isEmpty() &&
+            !raw.fontTable("CFF ").isEmpty()) {
+            family = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(family.isEmpty()) << "no face with PostScript outlines (fonts-urw-base35)";
+
+    TPrinterPreview store;
+    store.StartJob();
+    QPainter& p = *store.DrawingSurface();
+    p.setFont(Font(300));
+    p.drawText(QPoint(600, 1000), QStringLiteral("Código"));
+    QFont postScript(family);
+    postScript.setPixelSize(300);
+    p.setFont(postScript);
+    p.setPen(Qt::blue);
+    p.drawText(QPoint(600, 2000), QStringLiteral("Precio"));
+    store.FinishJob();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("postscript.pdf"));
+    WritePagesToPdf(store, pdf);
+    EXPECT_TRUE(Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                    .contains(QStringLiteral("Código")));
+    EXPECT_EQ(Tool(QStringLiteral("pdffonts"), {pdf}).count(QStringLiteral("CID TrueType")), 1);
+    const QImage drawn = Rasterise(pdf, 40, dir.path());
+    EXPECT_LT(Differing(drawn, Replay(store, drawn.size())), 0.01);
+    int blue = 0;
+    for (int y = (1700 + 150) / 15; y < (2000 + 150) / 15; ++y)
+        for (int x = (600 + 130) / 15; x < (1600 + 130) / 15; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            blue += c.blue() > 160 && c.red() < 100;
+        }
+    EXPECT_GT(blue, 40) << family.toStdString();
 }
