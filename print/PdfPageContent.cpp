@@ -180,9 +180,12 @@ class PdfPageContent::Writer {
             join_ = join;
             out_ += QByteArray::number(join) + " j\n";
         }
-        if (join == 0 && pen_.miterLimit() != miter_) {
-            miter_ = pen_.miterLimit();
-            appendNumber(out_, std::max(1.0, miter_));
+        // Qt limits how far the miter reaches from the join point, in pen widths; PDF limits the
+        // miter's whole length against the width: twice as much.
+        const double miter = std::max(1.0, 2 * pen_.miterLimit());
+        if (join == 0 && miter != miter_) {
+            miter_ = miter;
+            appendNumber(out_, miter);
             out_ += " M\n";
         }
         QByteArray dash = "[] 0 d\n";
