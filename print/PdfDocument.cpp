@@ -1,6 +1,7 @@
 #include "PdfDocument.h"
 
 #include "PdfFont.h"
+#include "PdfNumber.h"
 #include "TPageRecording.h"
 
 #include <QDateTime>
@@ -119,9 +120,7 @@ QByteArray PdfDocument::image(const QImage& image) {
 
 QByteArray PdfDocument::opacity(int alpha, bool stroking) {
     const QByteArray name = (stroking ? "GS" : "Gs") + QByteArray::number(alpha);
-    QByteArray value;
-    value.setNum(alpha / 255.0, 'f', 3);
-    opacities_[name] = (stroking ? "<< /CA " : "<< /ca ") + value + " >>";
+    opacities_[name] = (stroking ? "<< /CA " : "<< /ca ") + PdfNumber::text(alpha / 255.0) + " >>";
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "PdfFont.h"
 
+#include "PdfNumber.h"
 #include "TrueTypeSubset.h"
 
 #include <QtEndian>
@@ -12,10 +13,6 @@ void appendHex4(QByteArray& out, quint32 v) {
     const char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15],
                        digits[v & 15]};
     out.append(b, 4);
-}
-
-QByteArray number(double v) {
-    return QByteArray::number(v, 'f', 3).replace(QByteArray(".000"), QByteArray());
 }
 
 // The size-independent description of a font, for comparing faces.
@@ -104,7 +101,7 @@ bool PdfFont::appendText(QByteArray& out, QStringView text) {
         const auto pair = kerning_.find(runGlyphs_[i] << 16 | runGlyphs_[i + 1]);
         if (pair == kerning_.end() || pair->second == 0) continue;
         out += '>';
-        out += number(-pair->second * 1000.0 / unitsPerEm_);
+        out += PdfNumber::text(-pair->second * 1000.0 / unitsPerEm_);
         out += '<';
     }
     out += ">]";
@@ -147,13 +144,14 @@ int PdfFont::write(const WriteObject& object, const WriteStream& stream) const {
     const bool italic = face_.italic() || face_.style() != QFont::StyleNormal;
     QByteArray descriptor = "<< /Type /FontDescriptor /FontName /" + baseFont;
     descriptor += " /Flags " + QByteArray::number(4 | (italic ? 64 : 0));
-    descriptor += " /FontBBox [" + number(headValue(36) * scale) + ' ' +
-                  number(headValue(38) * scale) + ' ' + number(headValue(40) * scale) + ' ' +
-                  number(headValue(42) * scale) + ']';
+    descriptor += " /FontBBox [" + PdfNumber::text(headValue(36) * scale) + ' ' +
+                  PdfNumber::text(headValue(38) * scale) + ' ' +
+                  PdfNumber::text(headValue(40) * scale) + ' ' +
+                  PdfNumber::text(headValue(42) * scale) + ']';
     descriptor += " /ItalicAngle " + QByteArray(italic ? "-12" : "0");
-    descriptor += " /Ascent " + number(raw_.ascent() * scale);
-    descriptor += " /Descent " + number(-raw_.descent() * scale);
-    descriptor += " /CapHeight " + number(raw_.capHeight() * scale);
+    descriptor += " /Ascent " + PdfNumber::text(raw_.ascent() * scale);
+    descriptor += " /Descent " + PdfNumber::text(-raw_.descent() * scale);
+    descriptor += " /CapHeight " + PdfNumber::text(raw_.capHeight() * scale);
     descriptor += " /StemV 80 /FontFile2 " + QByteArray::number(fileObject) + " 0 R >>";
     const int descriptorObject = object(descriptor);
 
@@ -161,7 +159,7 @@ int PdfFont::write(const WriteObject& object, const WriteStream& stream) const {
     for (const quint32 g : glyphs) {
         QPointF advance;
         raw_.advancesForGlyphIndexes(&g, &advance, 1, QRawFont::UseDesignMetrics);
-        widths += QByteArray::number(g) + " [" + number(advance.x() * scale) + "] ";
+        widths += QByteArray::number(g) + " [" + PdfNumber::text(advance.x() * scale) + "] ";
     }
     widths += ']';
     const int cidObject = object(

@@ -1,32 +1,19 @@
 #include "PdfPageContent.h"
 
 #include "PdfFont.h"
+#include "PdfNumber.h"
 #include "TPageRecording.h"
 
 #include <QImage>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 namespace {
 
-void appendNumber(QByteArray& out, double v) {
-    // Beyond what a reader takes as a coordinate anyway; not a number would break the stream.
-    v = std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0;
-    double r = std::round(v * 1000.0) / 1000.0;
-    if (r == 0) r = 0; // no "-0"
-    char buf[40];
-    char* end = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 3).ptr;
-    while (end[-1] == '0')
-        --end;
-    if (end[-1] == '.') --end;
-    out.append(buf, end - buf);
-}
-
 void appendNumbers(QByteArray& out, std::initializer_list<double> values) {
     for (const double v : values) {
-        appendNumber(out, v);
+        PdfNumber::append(out, v);
         out += ' ';
     }
 }
@@ -163,7 +150,7 @@ class PdfPageContent::Writer {
         }
         if (width != lineWidth_) {
             lineWidth_ = width;
-            appendNumber(out_, width);
+            PdfNumber::append(out_, width);
             out_ += " w\n";
         }
         const int cap = pen_.capStyle() == Qt::RoundCap    ? 1
@@ -185,7 +172,7 @@ class PdfPageContent::Writer {
         const double miter = std::max(1.0, 2 * pen_.miterLimit());
         if (join == 0 && miter != miter_) {
             miter_ = miter;
-            appendNumber(out_, miter);
+            PdfNumber::append(out_, miter);
             out_ += " M\n";
         }
         QByteArray dash = "[] 0 d\n";
@@ -193,11 +180,11 @@ class PdfPageContent::Writer {
             // Qt gives the pattern in pen widths; a hairline's widths are one pixel.
             dash = "[";
             for (const double d : pen_.dashPattern()) {
-                appendNumber(dash, d * width);
+                PdfNumber::append(dash, d * width);
                 dash += ' ';
             }
             dash += "] ";
-            appendNumber(dash, pen_.dashOffset() * width);
+            PdfNumber::append(dash, pen_.dashOffset() * width);
             dash += " d\n";
         }
         if (dash != dash_) {
@@ -292,7 +279,7 @@ class PdfPageContent::Writer {
         setFillColor(pen_.color());
         const qsizetype mark = out_.size(); // the text operators start here
         out_ += "BT /" + pdfFont_->name() + ' ';
-        appendNumber(out_, font_->pixelSize);
+        PdfNumber::append(out_, font_->pixelSize);
         out_ += " Tf 1 0 0 -1 ";
         appendNumbers(out_, {run.position.x(), run.position.y()});
         out_ += "Tm ";

@@ -63,6 +63,18 @@ double Differing(const QImage& a, const QImage& b) {
     return static_cast<double>(n) / (a.width() * a.height());
 }
 
+// Pixels in the pen's blue of a raster at 40 dpi, within a rectangle given in the recording's
+// pixels (600 dpi, from the printable area's corner).
+int BluePixels(const QImage& drawn, const QRect& recorded) {
+    int n = 0;
+    for (int y = (recorded.top() + 150) / 15; y < (recorded.bottom() + 1 + 150) / 15; ++y)
+        for (int x = (recorded.left() + 130) / 15; x < (recorded.right() + 1 + 130) / 15; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            n += c.blue() > 160 && c.red() < 100;
+        }
+    return n;
+}
+
 QFont Font(int pixels, bool bold = false) {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(pixels);
@@ -215,13 +227,8 @@ TEST(PdfDocument, CharactersTheFaceLacksAreDrawnFromAnother) {
                     .contains(QStringLiteral("Precio")));
     const QImage drawn = Rasterise(pdf, 40, dir.path());
     EXPECT_LT(Differing(drawn, Replay(store, drawn.size())), 0.01);
-    int blue = 0; // the two characters' strokes, in the pen's colour
-    for (int y = (1700 + 150) / 15; y < (2000 + 150) / 15; ++y)
-        for (int x = (600 + 130) / 15; x < (1300 + 130) / 15; ++x) {
-            const QColor c = drawn.pixelColor(x, y);
-            blue += c.blue() > 160 && c.red() < 100;
-        }
-    EXPECT_GT(blue, 40);
+    // The two characters' strokes, in the pen's colour.
+    EXPECT_GT(BluePixels(drawn, QRect(QPoint(600, 1700), QPoint(1299, 1999))), 40);
 }
 
 // A face whose outlines are PostScript (CFF) cannot go into the file as a TrueType font: its text
@@ -260,11 +267,6 @@ TEST(PdfDocument, FacesWithoutTrueTypeOutlinesAreDrawnAsOutlines) {
     EXPECT_EQ(Tool(QStringLiteral("pdffonts"), {pdf}).count(QStringLiteral("CID TrueType")), 1);
     const QImage drawn = Rasterise(pdf, 40, dir.path());
     EXPECT_LT(Differing(drawn, Replay(store, drawn.size())), 0.01);
-    int blue = 0;
-    for (int y = (1700 + 150) / 15; y < (2000 + 150) / 15; ++y)
-        for (int x = (600 + 130) / 15; x < (1600 + 130) / 15; ++x) {
-            const QColor c = drawn.pixelColor(x, y);
-            blue += c.blue() > 160 && c.red() < 100;
-        }
-    EXPECT_GT(blue, 40) << family.toStdString();
+    EXPECT_GT(BluePixels(drawn, QRect(QPoint(600, 1700), QPoint(1599, 1999))), 40)
+        << family.toStdString();
 }
